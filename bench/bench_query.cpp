@@ -18,8 +18,11 @@
 #include "query/report_clock.h"
 #include "regex/regex_object.h"
 #include "text/code_page.h"
-#include "ui/program_globals.h"
+#include "program/event_bindings.h"
+#include "query/track_regex.h"
+#include "ui/window_records.h"
 #include "ui/window_runtime.h"
+#include "ui/control_names.h"
 
 namespace {
 
@@ -32,8 +35,8 @@ class MemoryRuntime : public WindowRuntime {
  public:
   Text GetText(std::string_view control) override { return Slot(texts_, control); }
   void SetText(std::string_view control, const Text& text) override { Slot(texts_, control) = text; }
-  int GetChecked(std::string_view control) override { return Slot(checked_, control); }
-  void SetChecked(std::string_view control, int checked) override {
+  CheckState GetChecked(std::string_view control) override { return Slot(checked_, control); }
+  void SetChecked(std::string_view control, CheckState checked) override {
     Slot(checked_, control) = checked;
   }
   void AppendText(std::string_view control, const Text& text) override {
@@ -41,7 +44,9 @@ class MemoryRuntime : public WindowRuntime {
   }
   void SetTimerPeriod(std::string_view, int) override {}
   void LoadWindow(std::string_view, bool) override {}
-  int MessageBox(const Text&, int, const Text&) override { return MessageAnswerOk; }
+  MessageAnswer MessageBox(const Text&, MessageButtons, const Text&) override {
+    return MessageAnswer::Ok;
+  }
   void OpenUrl(const Text&) override {}
   void Run(std::string_view) override {}
   // The trace reply comes from copies made before the round starts: what a
@@ -66,7 +71,7 @@ class MemoryRuntime : public WindowRuntime {
   }
 
   std::map<std::string, Text, std::less<>> texts_;
-  std::map<std::string, int, std::less<>> checked_;
+  std::map<std::string, CheckState, std::less<>> checked_;
 };
 
 // "\uXXXX" escapes of a run of Chinese text, as the service writes them.
@@ -122,8 +127,8 @@ void Measure(const char* name, const Text& trace, int rounds) {
                       "\",\"auto\":[{\"comCode\":\"yuantong\",\"id\":\"\"}]}";
   runtime.trace = trace;
   Ui_SetRuntime(&runtime);
-  runtime.SetText("编辑框_ID", Number);
-  runtime.SetChecked("选择框1", 1);
+  runtime.SetText(NumberBox, Number);
+  runtime.SetChecked(MethodOneBox, CheckState::Checked);
 
   const Text subject = Code_Utf8ToAnsi(trace);
   RegexObject regex;
@@ -140,7 +145,7 @@ void Measure(const char* name, const Text& trace, int rounds) {
     runtime.preparedTraces.assign(1, trace);
     reportSeconds = std::min(reportSeconds, Seconds([] { Query_Run(); }));
   }
-  const Text report = runtime.GetText("编辑框_信息");
+  const Text report = runtime.GetText(ReportBox);
   size_t entryLines = 0;
   for (size_t at = report.find("\r\n\r\n"); at != Text::npos; at = report.find("\r\n\r\n", at + 4)) {
     ++entryLines;
@@ -161,7 +166,8 @@ int main(int argc, char** argv) {
   const int entries = argc > 1 ? std::atoi(argv[1]) : 10000;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 15;
   Query_SetTimeSource([] { return DateTime{2016, 9, 22, 8, 5, 3}; });
-  Globals_CreateTrackRegex();
+  Ui_SetEventBindings(Program_EventBindings());
+  Query_CreateTrackRegex();
 
   std::printf("%d entries; processor time, best of %d rounds; target: ratio at most 2.00\n",
               entries, rounds);
@@ -169,6 +175,6 @@ int main(int argc, char** argv) {
           rounds);
   if (argc <= 3) Measure("values as raw UTF-8", TraceReply(entries, Values::RawUtf8), rounds);
 
-  Globals_Release();
+  Query_ReleaseTrackRegex();
   return 0;
 }

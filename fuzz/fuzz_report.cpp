@@ -3,10 +3,11 @@
 // one the reply echoes, so the entry patterns, the decoding and the appends
 // all run on what the fuzzer writes.
 #include "query/query.h"
+#include "query/track_regex.h"
 #include "support/recording_runtime.h"
 #include "text/code_page.h"
 #include "text/text_between.h"
-#include "ui/program_globals.h"
+#include "ui/control_names.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int methods = (data[0] >> 1) & 3;
   std::string reply(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-  Globals_CreateTrackRegex();
+  Query_CreateTrackRegex();
   RecordingRuntime runtime;
   runtime.LogAppends = false;
   runtime.OpenMainWindow();
@@ -25,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return reply;
   };
   Text echoed = Text_Between(Code_Utf8ToAnsi(reply), "\"nu\":\"", "\",\"");
-  runtime.Type("编辑框_ID", echoed);
-  runtime.SetChecked("选择框1", methods & 1);
-  runtime.SetChecked("选择框2", (methods >> 1) & 1);
+  runtime.Type(NumberBox, echoed);
+  runtime.SetChecked(MethodOneBox, (methods & 1) ? CheckState::Checked : CheckState::Unchecked);
+  runtime.SetChecked(MethodTwoBox, (methods & 2) ? CheckState::Checked : CheckState::Unchecked);
   if (timed) {
     Query_RunTimed();
   } else {

@@ -3,11 +3,9 @@
 #include <array>
 #include <string>
 
-#include "query/query.h"
 #include "text/code_page.h"
 #include "ui/maker_site.h"
-#include "ui/window_handlers.h"
-#include "update/update_check.h"
+#include "ui/control_names.h"
 
 namespace {
 
@@ -70,34 +68,34 @@ ControlRecord Control(std::string_view name, ControlKind kind, int left, int top
 }
 
 std::array<ControlRecord, 16> MainControls() {
-  ControlRecord numberLabel = Control("透明标签1", ControlKind::Label, 16, 8, 72, 40, Gbk("运单号："));
+  ControlRecord numberLabel = Control(NumberLabel, ControlKind::Label, 16, 8, 72, 40, Gbk("运单号："));
   numberLabel.color = Black;
   numberLabel.font = BoldChinese21;
 
-  ControlRecord numberBox = Control("编辑框_ID", ControlKind::LineEdit, 104, 8, 224, 40, "3903300539521");
+  ControlRecord numberBox = Control(NumberBox, ControlKind::LineEdit, 104, 8, 224, 40, "3903300539521");
   numberBox.color = Red;
   numberBox.font = BoldChinese21;
   numberBox.background = White;
   numberBox.thinBorder = true;
 
-  ControlRecord methodOne = Control("选择框1", ControlKind::CheckBox, 347, 10, 64, 16, Gbk("方式一"));
+  ControlRecord methodOne = Control(MethodOneBox, ControlKind::CheckBox, 347, 10, 64, 16, Gbk("方式一"));
   methodOne.checked = true;
 
-  ControlRecord intervalBox = Control("编辑框_定时", ControlKind::LineEdit, 413, 32, 40, 16, "60000");
+  ControlRecord intervalBox = Control(IntervalBox, ControlKind::LineEdit, 413, 32, 40, 16, "60000");
   intervalBox.thinBorder = true;
 
   ControlRecord reportBox =
-      Control("编辑框_信息", ControlKind::MultiLineEdit, 11, 56, 593, 264, GreetingText());
+      Control(ReportBox, ControlKind::MultiLineEdit, 11, 56, 593, 264, GreetingText());
   reportBox.color = Green;
   reportBox.background = White;
   reportBox.thinBorder = true;
 
-  ControlRecord clockLine = Control("透明标签2", ControlKind::Label, 16, 323, 216, 16);
+  ControlRecord clockLine = Control(ClockLine, ControlKind::Label, 16, 323, 216, 16);
   clockLine.color = Black;
 
   Text linkCaption = "@";
   linkCaption += MakerSiteName();
-  ControlRecord link = Control("超级链接框1", ControlKind::Hyperlink, 512, 320, 96, 24, linkCaption);
+  ControlRecord link = Control(MakerLink, ControlKind::Hyperlink, 512, 320, 96, 24, linkCaption);
   link.target = MakerSiteBase() + "/kuaidi-chaxun.html";
   link.color = Blue;
   link.hoverColor = LightBlue;
@@ -107,24 +105,24 @@ std::array<ControlRecord, 16> MainControls() {
       numberLabel,
       numberBox,
       methodOne,
-      Control("选择框2", ControlKind::CheckBox, 347, 31, 64, 16, Gbk("方式二")),
-      Control("选择框3", ControlKind::CheckBox, 413, 11, 72, 16, Gbk("定时查询")),
+      Control(MethodTwoBox, ControlKind::CheckBox, 347, 31, 64, 16, Gbk("方式二")),
+      Control(TimedSwitch, ControlKind::CheckBox, 413, 11, 72, 16, Gbk("定时查询")),
       intervalBox,
-      Control("标签1", ControlKind::PlainLabel, 456, 32, 24, 16, Gbk("毫秒")),
-      Control("按钮_查询", ControlKind::Button, 488, 8, 112, 40, Gbk("查询")),
+      Control(IntervalUnitLabel, ControlKind::PlainLabel, 456, 32, 24, 16, Gbk("毫秒")),
+      Control(QueryButton, ControlKind::Button, 488, 8, 112, 40, Gbk("查询")),
       reportBox,
       clockLine,
-      Control("按钮1", ControlKind::Button, 240, 321, 128, 20, Gbk("检查更新")),
-      Control("按钮2", ControlKind::Button, 376, 321, 128, 20, Gbk("关于")),
+      Control(UpdateButton, ControlKind::Button, 240, 321, 128, 20, Gbk("检查更新")),
+      Control(AboutButton, ControlKind::Button, 376, 321, 128, 20, Gbk("关于")),
       link,
-      Control("时钟1", ControlKind::Timer, 0, 0, 0, 0),
-      Control("时钟2", ControlKind::Timer, 0, 0, 0, 0),
-      Control("时钟3", ControlKind::Timer, 0, 0, 0, 0),
+      Control(ClockTimer, ControlKind::Timer, 0, 0, 0, 0),
+      Control(TimedQueryTimer, ControlKind::Timer, 0, 0, 0, 0),
+      Control(SpareTimer, ControlKind::Timer, 0, 0, 0, 0),
   };
 }
 
 std::array<ControlRecord, 1> AboutControls() {
-  ControlRecord text = Control("透明标签1", ControlKind::Label, 8, 32, 448, 200, AboutText());
+  ControlRecord text = Control(AboutTextLabel, ControlKind::Label, 8, 32, 448, 200, AboutText());
   text.color = Red;
   text.font = BoldChinese19;
   text.layout = LabelLayout::CentredLinesFromTop;
@@ -167,18 +165,11 @@ Records& CurrentRecords() {
   return records;
 }
 
-constexpr EventBinding Bindings[] = {
-    {MainWindowName, "", UiEvent::Create, MainWindow_OnCreate},
-    {MainWindowName, "按钮_查询", UiEvent::Click, Query_Run},
-    {MainWindowName, "时钟2", UiEvent::Tick, Query_RunTimed},
-    {MainWindowName, "选择框3", UiEvent::Click, Query_OnTimedSwitchClick},
-    {MainWindowName, "时钟1", UiEvent::Tick, Query_OnClockTick},
-    {MainWindowName, "选择框1", UiEvent::Click, MainWindow_OnMethodOneClick},
-    {MainWindowName, "选择框2", UiEvent::Click, MainWindow_OnMethodTwoClick},
-    {MainWindowName, "按钮1", UiEvent::Click, Update_Check},
-    {MainWindowName, "按钮2", UiEvent::Click, MainWindow_OnAboutClick},
-    {AboutWindowName, "透明标签1", UiEvent::LeftPress, AboutWindow_OnTextPress},
-};
+// The table the program registered; empty until then.
+std::span<const EventBinding>& RegisteredBindings() {
+  static std::span<const EventBinding> bindings;
+  return bindings;
+}
 
 }  // namespace
 
@@ -187,10 +178,14 @@ const WindowRecord& Ui_WindowRecord(std::string_view window) {
   return window == AboutWindowName ? records.about : records.main;
 }
 
-std::span<const EventBinding> Ui_EventBindings() { return Bindings; }
+void Ui_SetEventBindings(std::span<const EventBinding> bindings) {
+  RegisteredBindings() = bindings;
+}
+
+std::span<const EventBinding> Ui_EventBindings() { return RegisteredBindings(); }
 
 void (*Ui_FindHandler(std::string_view window, std::string_view control, UiEvent event))() {
-  for (const EventBinding& binding : Bindings) {
+  for (const EventBinding& binding : RegisteredBindings()) {
     if (binding.window == window && binding.control == control && binding.event == event) {
       return binding.handler;
     }

@@ -46,12 +46,12 @@ void Ui_SetText(std::string_view control, const Text& text) {
   if (installedRuntime) installedRuntime->SetText(control, text);
 }
 
-int Ui_GetChecked(std::string_view control) {
-  return installedRuntime ? installedRuntime->GetChecked(control) : 0;
+CheckState Ui_GetChecked(std::string_view control) {
+  return installedRuntime ? installedRuntime->GetChecked(control) : CheckState::Unchecked;
 }
 
-void Ui_SetChecked(std::string_view control, int checked) {
-  if (installedRuntime) installedRuntime->SetChecked(control, checked == 1 ? 1 : 0);
+void Ui_SetChecked(std::string_view control, CheckState checked) {
+  if (installedRuntime) installedRuntime->SetChecked(control, checked);
 }
 
 void Ui_AppendText(std::string_view control, const Text& text) {
@@ -66,12 +66,13 @@ void Ui_LoadWindow(std::string_view window, bool modal) {
   if (installedRuntime) installedRuntime->LoadWindow(window, modal);
 }
 
-int Ui_MessageBox(const Text& text, int buttons) {
+MessageAnswer Ui_MessageBox(const Text& text, MessageButtons buttons) {
   return Ui_MessageBox(text, buttons, Gbk("信息："));
 }
 
-int Ui_MessageBox(const Text& text, int buttons, const Text& title) {
-  return installedRuntime ? installedRuntime->MessageBox(text, buttons, title) : MessageAnswerCancel;
+MessageAnswer Ui_MessageBox(const Text& text, MessageButtons buttons, const Text& title) {
+  return installedRuntime ? installedRuntime->MessageBox(text, buttons, title)
+                          : MessageAnswer::Cancel;
 }
 
 void Ui_OpenUrl(const Text& url) {

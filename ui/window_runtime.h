@@ -12,13 +12,11 @@
 
 #include "text/text_primitives.h"
 
+enum class CheckState { Unchecked = 0, Checked = 1 };
+
 // Buttons of a message box, and the answers it can return.
-inline constexpr int MessageButtonsOk = 0;
-inline constexpr int MessageButtonsYesNo = 4;
-inline constexpr int MessageAnswerOk = 0;
-inline constexpr int MessageAnswerCancel = 1;
-inline constexpr int MessageAnswerYes = 5;
-inline constexpr int MessageAnswerNo = 6;
+enum class MessageButtons { Ok = 0, YesNo = 4 };
+enum class MessageAnswer { Ok = 0, Cancel = 1, Yes = 5, No = 6 };
 
 class WindowRuntime {
  public:
@@ -26,9 +24,9 @@ class WindowRuntime {
 
   virtual Text GetText(std::string_view control) = 0;
   virtual void SetText(std::string_view control, const Text& text) = 0;
-  virtual int GetChecked(std::string_view control) = 0;
+  virtual CheckState GetChecked(std::string_view control) = 0;
   // Raises no click event.
-  virtual void SetChecked(std::string_view control, int checked) = 0;
+  virtual void SetChecked(std::string_view control, CheckState checked) = 0;
   // Inserts at the end and shows the end of what was added.
   virtual void AppendText(std::string_view control, const Text& text) = 0;
   // Below 0 counts as 0 (stopped); the current period changes nothing; any
@@ -37,7 +35,7 @@ class WindowRuntime {
   virtual void SetTimerPeriod(std::string_view timer, int milliseconds) = 0;
   virtual void LoadWindow(std::string_view window, bool modal) = 0;
   // Modal to the whole program; timers go on while it is open.
-  virtual int MessageBox(const Text& text, int buttons, const Text& title) = 0;
+  virtual MessageAnswer MessageBox(const Text& text, MessageButtons buttons, const Text& title) = 0;
   // Only ever called with an http or https address.
   virtual void OpenUrl(const Text& url) = 0;
   // Shows the start window and handles events until no window is left.
@@ -56,14 +54,14 @@ WindowRuntime* Ui_InstalledRuntime();
 
 Text Ui_GetText(std::string_view control);
 void Ui_SetText(std::string_view control, const Text& text);
-int Ui_GetChecked(std::string_view control);
-void Ui_SetChecked(std::string_view control, int checked);
+CheckState Ui_GetChecked(std::string_view control);
+void Ui_SetChecked(std::string_view control, CheckState checked);
 void Ui_AppendText(std::string_view control, const Text& text);
 void Ui_SetTimerPeriod(std::string_view timer, int milliseconds);
 void Ui_LoadWindow(std::string_view window, bool modal);
 // An omitted title is "信息：".
-int Ui_MessageBox(const Text& text, int buttons = MessageButtonsOk);
-int Ui_MessageBox(const Text& text, int buttons, const Text& title);
+MessageAnswer Ui_MessageBox(const Text& text, MessageButtons buttons = MessageButtons::Ok);
+MessageAnswer Ui_MessageBox(const Text& text, MessageButtons buttons, const Text& title);
 // Hands an http or https address to the user's browser; anything else
 // (empty, a file, a program, another scheme) opens nothing.
 void Ui_OpenUrl(const Text& url);

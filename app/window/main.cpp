@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/app_start.h"
+#include "program/app_start.h"
 #include "ui/qt/qt_runtime.h"
 #include "ui/window_runtime.h"
 

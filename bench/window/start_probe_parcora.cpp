@@ -1,7 +1,7 @@
 // The window program's start-up, as app/window/main.cpp runs it, reporting
 // when the main window has first been painted and then closing it.
 #include "first_paint_reporter.h"
-#include "ui/app_start.h"
+#include "program/app_start.h"
 #include "ui/qt/qt_runtime.h"
 #include "ui/window_runtime.h"
 

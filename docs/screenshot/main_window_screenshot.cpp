@@ -11,9 +11,12 @@
 #include "query/report_clock.h"
 #include "query/track_service.h"
 #include "support/tracking_service.h"
-#include "ui/program_globals.h"
+#include "program/event_bindings.h"
+#include "query/track_regex.h"
+#include "ui/window_records.h"
 #include "ui/qt/qt_runtime.h"
 #include "ui/window_records.h"
+#include "ui/control_names.h"
 
 int main(int argc, char* argv[]) {
   if (argc != 2) {
@@ -31,17 +34,18 @@ int main(int argc, char* argv[]) {
   });
   Query_SetTrackServiceBase(service.BaseUrl());
   Query_SetTimeSource([] { return DateTime{2016, 9, 22, 10, 30, 12}; });
-  Globals_CreateTrackRegex();
+  Ui_SetEventBindings(Program_EventBindings());
+  Query_CreateTrackRegex();
 
   QtRuntime runtime;
   Ui_SetRuntime(&runtime);
   RecordWindow* window = runtime.ShowWindow(MainWindowName);
   if (!QTest::qWaitForWindowExposed(window)) return 1;
-  window->findChild<QPushButton*>(QStringLiteral("按钮_查询"))->click();
+  window->findChild<QPushButton*>(QString::fromUtf8(QueryButton.data(), QueryButton.size()))->click();
   QTest::qWait(1100);  // one tick of the clock line
   bool saved = window->grab().save(QString::fromLocal8Bit(argv[1]));
   delete window;
   Ui_SetRuntime(nullptr);
-  Globals_Release();
+  Query_ReleaseTrackRegex();
   return saved ? 0 : 1;
 }

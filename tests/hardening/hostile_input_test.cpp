@@ -7,6 +7,7 @@
 
 #include "hardening_fixture.h"
 #include "query/query.h"
+#include "ui/control_names.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(HostileInput, TypedNumbersKeepTheRequestsWellFormed) {
   for (const HostileNumber& c : cases) {
     SCOPED_TRACE(c.name);
     service.ClearRequests();
-    runtime.Type("编辑框_ID", c.number);
+    runtime.Type(NumberBox, c.number);
     Query_Run();
     const auto requests = service.Requests();
     if (c.outcome == Outcome::NotSent) {
@@ -104,7 +105,7 @@ TEST_F(HostileInput, TypedNumbersKeepTheRequestsWellFormed) {
 }
 
 TEST_F(HostileInput, EmptyNumberIsNeverSent) {
-  runtime.Type("编辑框_ID", "");
+  runtime.Type(NumberBox, "");
   Query_Run();
   EXPECT_TRUE(service.Requests().empty());
   EXPECT_EQ(Report(), ErrorText());

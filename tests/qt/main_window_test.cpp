@@ -106,7 +106,7 @@ TEST_F(QtWindowTest, CheckingOneMethodBoxUnchecksTheOther) {
     SCOPED_TRACE(std::string("after a click of ") + step.click);
     EXPECT_EQ(Find<QCheckBox>("选择框1")->isChecked(), step.methodOne);
     EXPECT_EQ(Find<QCheckBox>("选择框2")->isChecked(), step.methodTwo);
-    EXPECT_EQ(Ui_GetChecked("选择框1"), step.methodOne ? 1 : 0);
+    EXPECT_EQ(Ui_GetChecked("选择框1"), step.methodOne ? CheckState::Checked : CheckState::Unchecked);
   }
 }
 

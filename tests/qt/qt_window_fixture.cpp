@@ -24,7 +24,8 @@ QApplication& TestApplication() {
 
 void QtWindowTest::SetUp() {
   TestApplication();
-  Globals_CreateTrackRegex();
+  Ui_SetEventBindings(Program_EventBindings());
+  Query_CreateTrackRegex();
   Ui_SetRuntime(&runtime_);
   mainWindow_ = runtime_.ShowWindow(MainWindowName);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow_));
@@ -38,7 +39,7 @@ void QtWindowTest::TearDown() {
   Query_SetTrackServiceBase({});
   Ui_SetMakerSiteBase({});
   Query_SetTimeSource({});
-  Globals_Release();
+  Query_ReleaseTrackRegex();
 }
 
 QString QtWindowTest::ReportText() const {

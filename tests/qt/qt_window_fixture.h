@@ -19,7 +19,9 @@
 #include "query/report_clock.h"
 #include "query/track_service.h"
 #include "ui/maker_site.h"
-#include "ui/program_globals.h"
+#include "program/event_bindings.h"
+#include "query/track_regex.h"
+#include "ui/window_records.h"
 #include "ui/qt/qt_runtime.h"
 #include "ui/window_records.h"
 

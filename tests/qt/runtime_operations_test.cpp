@@ -38,12 +38,10 @@ TEST_F(QtWindowTest, TextsCrossTheCodePageEdgeUnchanged) {
 }
 
 TEST_F(QtWindowTest, SetCheckedRaisesNoClick) {
-  Ui_SetChecked("选择框2", 1);
+  Ui_SetChecked("选择框2", CheckState::Checked);
   // The click handler of 选择框2 would have unchecked 选择框1.
   EXPECT_TRUE(Find<QCheckBox>("选择框1")->isChecked());
   EXPECT_TRUE(Find<QCheckBox>("选择框2")->isChecked());
-  Ui_SetChecked("选择框2", 7);
-  EXPECT_EQ(Ui_GetChecked("选择框2"), 0) << "only 1 checks";
 }
 
 TEST_F(QtWindowTest, TimerPeriodRules) {

@@ -11,7 +11,10 @@
 #include "support/recording_runtime.h"
 #include "text/code_page.h"
 #include "support/tracking_service.h"
-#include "ui/program_globals.h"
+#include "program/event_bindings.h"
+#include "query/track_regex.h"
+#include "ui/window_records.h"
+#include "ui/control_names.h"
 
 // 2016-9-22 8:05:03, shown as 2016年9月22日8时5分3秒.
 inline DateTime FixedMoment() { return {2016, 9, 22, 8, 5, 3}; }
@@ -21,16 +24,17 @@ class QueryFixture : public ::testing::Test {
   void SetUp() override {
     Query_SetTrackServiceBase(service.BaseUrl());
     Query_SetTimeSource(FixedMoment);
-    Globals_CreateTrackRegex();
+    Ui_SetEventBindings(Program_EventBindings());
+    Query_CreateTrackRegex();
     runtime.OpenMainWindow();
   }
   void TearDown() override {
     Query_SetTrackServiceBase({});
     Query_SetTimeSource({});
-    Globals_Release();
+    Query_ReleaseTrackRegex();
   }
 
-  Text Report() { return runtime.GetText("编辑框_信息"); }
+  Text Report() { return runtime.GetText(ReportBox); }
 
   TrackingService service;
   RecordingRuntime runtime;

@@ -7,6 +7,7 @@
 #include "query_fixture.h"
 #include "ui/window_runtime.h"
 #include "web/web_test_hooks.h"
+#include "ui/control_names.h"
 
 namespace {
 
@@ -21,16 +22,18 @@ std::vector<TraceEntry> TwoEntries() {
   };
 }
 
-void SelectMethods(int one, int two) {
-  Ui_SetChecked("选择框1", one);
-  Ui_SetChecked("选择框2", two);
+CheckState Checked(bool on) { return on ? CheckState::Checked : CheckState::Unchecked; }
+
+void SelectMethods(bool one, bool two) {
+  Ui_SetChecked(MethodOneBox, Checked(one));
+  Ui_SetChecked(MethodTwoBox, Checked(two));
 }
 
 TEST_F(QueryRun, ReportsEachMethodByteForByte) {
   struct Case {
     const char* name;
-    int methodOne;
-    int methodTwo;
+    bool methodOne;
+    bool methodTwo;
     EntryLayout layout;
     std::string expected;
   };
@@ -73,9 +76,6 @@ TEST_F(QueryRun, EmptiesTheBoxAndSendsBothRequests) {
   EXPECT_EQ(requests[0].target, "/autonumber/autoComNum?text=3903300539521");
   EXPECT_EQ(requests[1].target,
             "/query?type=zhongtong&postid=3903300539521&id=1&valicode=&temp=0.8770382014516336");
-  EXPECT_EQ(Globals.CompanyCode, "zhongtong");
-  EXPECT_EQ(Globals.ReplyNumber, "3903300539521");
-  EXPECT_EQ(Globals.RegexSubject, Globals.ReplyText);
 }
 
 TEST_F(QueryRun, RemovesTheMemberDelimiterInAnyLetterCase) {
@@ -120,7 +120,7 @@ TEST_F(QueryRun, WritesOnlyTheErrorTextWhenTheReplyDoesNotEchoTheNumber) {
     Query_SetTrackServiceBase(fresh.BaseUrl());
     c.serve(fresh);
     fresh.ServeEntries({{"T", "L", "C", "F"}});
-    runtime.Type("编辑框_ID", c.typed);
+    runtime.Type(NumberBox, c.typed);
     Query_Run();
     EXPECT_EQ(Report(), ErrorText());
   }
@@ -134,7 +134,7 @@ TEST_F(QueryRun, UnreachableServiceGivesTheErrorText) {
 }
 
 TEST_F(QueryRun, EmptyNumberSendsNothingAndFails) {
-  runtime.Type("编辑框_ID", "");
+  runtime.Type(NumberBox, "");
   // Even a service that would echo the empty number must not be asked.
   service.ServeNotFound();
   Query_Run();
@@ -163,7 +163,7 @@ TEST_F(QueryRun, SendsTheNumberPercentEncodedAndComparesItAsTyped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     service.ClearRequests();
-    runtime.Type("编辑框_ID", c.typed);
+    runtime.Type(NumberBox, c.typed);
     Query_Run();
     auto requests = service.Requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -177,7 +177,7 @@ TEST_F(QueryRun, SendsTheNumberPercentEncodedAndComparesItAsTyped) {
 
 TEST_F(QueryRun, CompanyCodeFromTheReplyCannotAlterTheTraceRequest) {
   service.ServeCompany("x&postid=999#frag");
-  runtime.Type("编辑框_ID", "12345");
+  runtime.Type(NumberBox, "12345");
   Query_Run();
   auto requests = service.Requests();
   ASSERT_EQ(requests.size(), 2u);
@@ -202,9 +202,8 @@ TEST(QueryRunOverHttps, ReportsAsOverPlainHttp) {
   WebTest_Reset();
   Query_SetTrackServiceBase({});
   Query_SetTimeSource({});
-  Globals_Release();
   EXPECT_EQ(service.BaseUrl().rfind("https://", 0), 0u);
-  EXPECT_EQ(runtime.GetText("编辑框_信息"),
+  EXPECT_EQ(runtime.GetText(ReportBox),
             StartBanner() + EntryLine("T1", "已签收") + HintOne() + EndBanner());
 }
 

@@ -4,6 +4,7 @@
 #include "query/query.h"
 #include "query_fixture.h"
 #include "ui/window_records.h"
+#include "ui/control_names.h"
 
 namespace {
 
@@ -11,15 +12,15 @@ using TimedQuery = QueryFixture;
 
 Text Greeting() {
   for (const ControlRecord& control : Ui_WindowRecord(MainWindowName).controls) {
-    if (control.name == "编辑框_信息") return control.text;
+    if (control.name == ReportBox) return control.text;
   }
   return "no report box";
 }
 
 TEST_F(TimedQuery, AppendsFramesWithoutHintLinesAfterWhatTheBoxHolds) {
   service.ServeEntries({{"T1", "L1", "C1", "F1"}});
-  runtime.Type("编辑框_定时", "60000");
-  ASSERT_TRUE(runtime.Click("选择框3"));
+  runtime.Type(IntervalBox, "60000");
+  ASSERT_TRUE(runtime.Click(TimedSwitch));
   EXPECT_TRUE(service.Requests().empty()) << "the click itself runs no query";
 
   runtime.AdvanceTime(59999);
@@ -31,7 +32,7 @@ TEST_F(TimedQuery, AppendsFramesWithoutHintLinesAfterWhatTheBoxHolds) {
   EXPECT_EQ(Report(), Greeting() + frame);
 
   // Both method boxes are read afresh on each tick.
-  Ui_SetChecked("选择框2", 1);
+  Ui_SetChecked(MethodTwoBox, CheckState::Checked);
   runtime.AdvanceTime(60000);
   const std::string methodTwoFrame = StartBanner() + EntryLine("T1L1", "C1") + EndBanner();
   EXPECT_EQ(Report(), Greeting() + frame + frame + methodTwoFrame);
@@ -39,11 +40,37 @@ TEST_F(TimedQuery, AppendsFramesWithoutHintLinesAfterWhatTheBoxHolds) {
 
 TEST_F(TimedQuery, FailingTicksLeaveTheErrorTextBackToBackOnOneLine) {
   service.ServeEchoedNumber("other");
-  runtime.Type("编辑框_定时", "1000");
-  runtime.Click("选择框3");
+  runtime.Type(IntervalBox, "1000");
+  runtime.Click(TimedSwitch);
   runtime.AdvanceTime(3000);
   EXPECT_EQ(Report(), Greeting() + ErrorText() + ErrorText() + ErrorText());
-  EXPECT_EQ(runtime.TimerPeriod("时钟2"), 1000) << "a failing query does not stop the timer";
+  EXPECT_EQ(runtime.TimerPeriod(TimedQueryTimer), 1000) << "a failing query does not stop the timer";
+}
+
+TEST_F(TimedQuery, EachTickReadsTheNumberAfresh) {
+  runtime.Type(IntervalBox, "1000");
+  runtime.Click(TimedSwitch);
+  runtime.Type(NumberBox, "111");
+  runtime.AdvanceTime(1000);
+  runtime.Type(NumberBox, "222");
+  runtime.AdvanceTime(1000);
+  const auto requests = service.Requests();
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(TrackingService::QueryValue(requests[1].target, "postid"), "111");
+  EXPECT_EQ(TrackingService::QueryValue(requests[3].target, "postid"), "222");
+  const std::string frame = StartBanner() + EndBanner();
+  EXPECT_EQ(Report(), Greeting() + frame + frame);
+}
+
+TEST_F(TimedQuery, ATickWithNeitherMethodCheckedAppendsNothing) {
+  service.ServeEntries({{"T1", "L1", "C1", "F1"}});
+  runtime.SetChecked(MethodOneBox, CheckState::Unchecked);
+  runtime.Type(IntervalBox, "1000");
+  runtime.Click(TimedSwitch);
+  runtime.AdvanceTime(2000);
+  EXPECT_EQ(runtime.TickCount(TimedQueryTimer), 2);
+  EXPECT_EQ(service.Requests().size(), 4u) << "the ticks still ask the service";
+  EXPECT_EQ(Report(), Greeting());
 }
 
 TEST_F(TimedQuery, TheSwitchTakesItsPeriodFromTheIntervalText) {
@@ -56,39 +83,39 @@ TEST_F(TimedQuery, TheSwitchTakesItsPeriodFromTheIntervalText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.interval);
-    runtime.Type("编辑框_定时", c.interval);
-    runtime.Click("选择框3");
-    EXPECT_EQ(runtime.GetChecked("选择框3"), 1);
-    EXPECT_EQ(runtime.TimerPeriod("时钟2"), c.period);
-    runtime.Click("选择框3");
-    EXPECT_EQ(runtime.TimerPeriod("时钟2"), 0) << "unchecking stops the timed query";
+    runtime.Type(IntervalBox, c.interval);
+    runtime.Click(TimedSwitch);
+    EXPECT_EQ(runtime.GetChecked(TimedSwitch), CheckState::Checked);
+    EXPECT_EQ(runtime.TimerPeriod(TimedQueryTimer), c.period);
+    runtime.Click(TimedSwitch);
+    EXPECT_EQ(runtime.TimerPeriod(TimedQueryTimer), 0) << "unchecking stops the timed query";
   }
 }
 
 TEST_F(TimedQuery, SwitchingOffAndOnAgainRestartsAFullInterval) {
-  runtime.Type("编辑框_定时", "60000");
-  runtime.Click("选择框3");
+  runtime.Type(IntervalBox, "60000");
+  runtime.Click(TimedSwitch);
   runtime.AdvanceTime(30000);
-  runtime.Click("选择框3");
-  runtime.Click("选择框3");
+  runtime.Click(TimedSwitch);
+  runtime.Click(TimedSwitch);
   // Editing the interval while the timed query runs changes nothing.
-  runtime.Type("编辑框_定时", "10");
+  runtime.Type(IntervalBox, "10");
   runtime.AdvanceTime(59999);
-  EXPECT_EQ(runtime.TickCount("时钟2"), 0);
+  EXPECT_EQ(runtime.TickCount(TimedQueryTimer), 0);
   runtime.AdvanceTime(1);
-  EXPECT_EQ(runtime.TickCount("时钟2"), 1);
+  EXPECT_EQ(runtime.TickCount(TimedQueryTimer), 1);
   EXPECT_EQ(service.Requests().size(), 2u);
 }
 
 TEST_F(TimedQuery, AQueryLongerThanTheIntervalIsFollowedByOneMoreNotABurst) {
   runtime.FetchDuration = 2500;  // two fetches: 5 s per query
-  runtime.Type("编辑框_定时", "1000");
-  runtime.Click("选择框3");
+  runtime.Type(IntervalBox, "1000");
+  runtime.Click(TimedSwitch);
   runtime.AdvanceTime(1000);
-  EXPECT_EQ(runtime.TickCount("时钟2"), 1);
+  EXPECT_EQ(runtime.TickCount(TimedQueryTimer), 1);
   // Four ticks fell due during the query; they fold into one pending tick.
   runtime.AdvanceTime(0);
-  EXPECT_EQ(runtime.TickCount("时钟2"), 2);
+  EXPECT_EQ(runtime.TickCount(TimedQueryTimer), 2);
   EXPECT_EQ(service.Requests().size(), 4u);
 }
 
@@ -106,16 +133,16 @@ TEST_F(TimedQuery, ClockLineShowsTheDateTimeWithTrailingZeroFieldsDropped) {
       {"midnight", {2016, 9, 22, 0, 0, 0}, "当前时间: 2016年9月22日"},
       {"two-digit fields", {2026, 12, 31, 23, 59, 59}, "当前时间: 2026年12月31日23时59分59秒"},
   };
-  EXPECT_EQ(runtime.GetText("透明标签2"), "") << "empty until the first tick";
+  EXPECT_EQ(runtime.GetText(ClockLine), "") << "empty until the first tick";
   runtime.AdvanceTime(998);
-  EXPECT_EQ(runtime.GetText("透明标签2"), "");
+  EXPECT_EQ(runtime.GetText(ClockLine), "");
   runtime.AdvanceTime(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DateTime moment = c.moment;
     Query_SetTimeSource([moment] { return moment; });
     runtime.AdvanceTime(999);
-    EXPECT_EQ(runtime.GetText("透明标签2"), Gbk(c.line));
+    EXPECT_EQ(runtime.GetText(ClockLine), Gbk(c.line));
   }
 }
 

@@ -35,13 +35,13 @@ void RecordingRuntime::SetText(std::string_view control, const Text& text) {
   if (ControlState* state = Find(control)) state->text = text;
 }
 
-int RecordingRuntime::GetChecked(std::string_view control) {
+CheckState RecordingRuntime::GetChecked(std::string_view control) {
   ControlState* state = Find(control);
-  return state ? state->checked : 0;
+  return state ? state->checked : CheckState::Unchecked;
 }
 
-void RecordingRuntime::SetChecked(std::string_view control, int checked) {
-  if (ControlState* state = Find(control)) state->checked = checked == 1 ? 1 : 0;
+void RecordingRuntime::SetChecked(std::string_view control, CheckState checked) {
+  if (ControlState* state = Find(control)) state->checked = checked;
 }
 
 void RecordingRuntime::AppendText(std::string_view control, const Text& text) {
@@ -69,7 +69,7 @@ RecordingRuntime::Window& RecordingRuntime::Open(std::string_view name, bool mod
     if (control.kind == ControlKind::Timer) {
       SetTimerPeriod(control.name, control.period);
     } else {
-      window->controls[std::string(control.name)] = {control.text, control.checked ? 1 : 0};
+      window->controls[std::string(control.name)] = {control.text, control.checked ? CheckState::Checked : CheckState::Unchecked};
     }
   }
   windows_.push_back(std::move(window));
@@ -86,9 +86,10 @@ void RecordingRuntime::LoadWindow(std::string_view name, bool modal) {
   }
 }
 
-int RecordingRuntime::MessageBox(const Text& text, int buttons, const Text& title) {
+MessageAnswer RecordingRuntime::MessageBox(const Text& text, MessageButtons buttons,
+                                           const Text& title) {
   messageBoxes_.push_back({text, buttons, title});
-  Answer answer{buttons == MessageButtonsYesNo ? MessageAnswerNo : MessageAnswerOk, {}};
+  Answer answer{buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok, {}};
   if (!answers_.empty()) {
     answer = std::move(answers_.front());
     answers_.erase(answers_.begin());
@@ -148,7 +149,7 @@ bool RecordingRuntime::Click(std::string_view control) {
   auto kind = std::find_if(record.controls.begin(), record.controls.end(),
                            [&](const ControlRecord& c) { return c.name == control; });
   if (kind != record.controls.end() && kind->kind == ControlKind::CheckBox) {
-    state->checked = state->checked == 1 ? 0 : 1;
+    state->checked = state->checked == CheckState::Checked ? CheckState::Unchecked : CheckState::Checked;
   }
   if (auto handler = Ui_FindHandler(owner->name, control, UiEvent::Click)) handler();
   return true;
@@ -205,6 +206,6 @@ int RecordingRuntime::TickCount(std::string_view timer) const {
   return it == timers_.end() ? 0 : it->second.ticks;
 }
 
-void RecordingRuntime::ScriptAnswer(int answer, std::function<void()> whileOpen) {
+void RecordingRuntime::ScriptAnswer(MessageAnswer answer, std::function<void()> whileOpen) {
   answers_.push_back({answer, std::move(whileOpen)});
 }

@@ -23,7 +23,7 @@ class RecordingRuntime : public WindowRuntime {
  public:
   struct MessageBoxCall {
     Text text;
-    int buttons = 0;
+    MessageButtons buttons = MessageButtons::Ok;
     Text title;
   };
   struct AppendCall {
@@ -43,14 +43,14 @@ class RecordingRuntime : public WindowRuntime {
   // a window after it was closed).
   Text GetText(std::string_view control) override;
   void SetText(std::string_view control, const Text& text) override;
-  int GetChecked(std::string_view control) override;
-  void SetChecked(std::string_view control, int checked) override;
+  CheckState GetChecked(std::string_view control) override;
+  void SetChecked(std::string_view control, CheckState checked) override;
   void AppendText(std::string_view control, const Text& text) override;
   void SetTimerPeriod(std::string_view timer, int milliseconds) override;
   // Takes the start state from the window's record and raises its creation
   // event. A modal window runs WhileModalOpen, then closes.
   void LoadWindow(std::string_view window, bool modal) override;
-  int MessageBox(const Text& text, int buttons, const Text& title) override;
+  MessageAnswer MessageBox(const Text& text, MessageButtons buttons, const Text& title) override;
   void OpenUrl(const Text& url) override;
   // Loads the start window, runs Session, then closes every window.
   void Run(std::string_view window) override;
@@ -83,7 +83,7 @@ class RecordingRuntime : public WindowRuntime {
   // Answers for the coming message boxes, in order; whileOpen runs while
   // the box is open (ticks may fire there; clicks are refused). Without a scripted answer an OK
   // box answers OK and a Yes/No box answers No.
-  void ScriptAnswer(int answer, std::function<void()> whileOpen = {});
+  void ScriptAnswer(MessageAnswer answer, std::function<void()> whileOpen = {});
   std::function<void()> WhileModalOpen;
   std::function<void()> Session;
   std::function<Text(const Text& url)> PageSource;
@@ -100,7 +100,7 @@ class RecordingRuntime : public WindowRuntime {
  private:
   struct ControlState {
     Text text;
-    int checked = 0;
+    CheckState checked = CheckState::Unchecked;
   };
   struct Window {
     std::string name;
@@ -114,7 +114,7 @@ class RecordingRuntime : public WindowRuntime {
     int ticks = 0;
   };
   struct Answer {
-    int answer;
+    MessageAnswer answer;
     std::function<void()> whileOpen;
   };
 

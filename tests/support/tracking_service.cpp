@@ -62,12 +62,18 @@ void TrackingService::ServeTraceBody(std::string body) {
   traceBody_ = std::move(body);
 }
 
+void TrackingService::ServeDetectionBody(std::string body) {
+  std::lock_guard lock(mutex_);
+  detectionBody_ = std::move(body);
+}
+
 std::string TrackingService::Answer(const RecordedRequest& request) {
   std::lock_guard lock(mutex_);
   const std::string& target = request.target;
   std::string body;
   if (target.starts_with("/autonumber/autoComNum?")) {
-    body = DetectionReply(QueryValue(target, "text").value_or(""), comCode_);
+    body = detectionBody_ ? *detectionBody_
+                          : DetectionReply(QueryValue(target, "text").value_or(""), comCode_);
   } else if (target.starts_with("/query?")) {
     if (traceBody_) {
       body = *traceBody_;

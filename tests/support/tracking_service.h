@@ -44,6 +44,8 @@ class TrackingService {
   void ServeNotFound();
   // A raw body for the trace request, replacing the built one.
   void ServeTraceBody(std::string body);
+  // A raw body for the company-detection request, replacing the built one.
+  void ServeDetectionBody(std::string body);
 
   // The bodies in the service's format.
   static std::string DetectionReply(std::string_view number, std::string_view comCode);
@@ -66,6 +68,7 @@ class TrackingService {
   std::optional<std::string> echoedNumber_;
   bool notFound_ = false;
   std::optional<std::string> traceBody_;
+  std::optional<std::string> detectionBody_;
   LoopbackServer server_;  // last: stops before the state it reads goes away
 };
 

@@ -6,6 +6,7 @@
 #include "support/recording_runtime.h"
 #include "text/code_page.h"
 #include "ui/window_runtime.h"
+#include "ui/control_names.h"
 
 namespace {
 
@@ -41,24 +42,24 @@ TEST(RecordingRuntimeTimers, FollowTheTimerRules) {
     runtime.OpenMainWindow();
     for (const Step& step : c.steps) {
       switch (step.kind) {
-        case Step::Set: Ui_SetTimerPeriod("时钟1", step.value); break;
+        case Step::Set: Ui_SetTimerPeriod(ClockTimer, step.value); break;
         case Step::Advance: runtime.AdvanceTime(step.value); break;
         case Step::Busy: runtime.SpendTime(step.value); break;
       }
     }
-    EXPECT_EQ(runtime.TimerPeriod("时钟1"), c.period);
-    EXPECT_EQ(runtime.TickCount("时钟1"), c.ticks);
+    EXPECT_EQ(runtime.TimerPeriod(ClockTimer), c.period);
+    EXPECT_EQ(runtime.TickCount(ClockTimer), c.ticks);
   }
 }
 
 TEST(RecordingRuntimeMessages, AnswersFromTheScriptThenByDefault) {
   RecordingRuntime runtime;
   bool ranWhileOpen = false;
-  runtime.ScriptAnswer(MessageAnswerYes, [&] { ranWhileOpen = true; });
-  EXPECT_EQ(Ui_MessageBox("a", MessageButtonsYesNo, "t"), MessageAnswerYes);
+  runtime.ScriptAnswer(MessageAnswer::Yes, [&] { ranWhileOpen = true; });
+  EXPECT_EQ(Ui_MessageBox("a", MessageButtons::YesNo, "t"), MessageAnswer::Yes);
   EXPECT_TRUE(ranWhileOpen);
-  EXPECT_EQ(Ui_MessageBox("b", MessageButtonsYesNo, "t"), MessageAnswerNo);
-  EXPECT_EQ(Ui_MessageBox("c"), MessageAnswerOk);
+  EXPECT_EQ(Ui_MessageBox("b", MessageButtons::YesNo, "t"), MessageAnswer::No);
+  EXPECT_EQ(Ui_MessageBox("c"), MessageAnswer::Ok);
   ASSERT_EQ(runtime.MessageBoxes().size(), 3u);
   EXPECT_EQ(runtime.MessageBoxes()[2].title, Gbk("信息："));
 }

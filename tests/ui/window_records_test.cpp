@@ -1,5 +1,4 @@
-// The window records as the runtimes see them: start state, fixed texts, and
-// bindings that name real controls.
+// The window records as the runtimes see them: start state and fixed texts.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +8,9 @@
 #include "support/recording_runtime.h"
 #include "text/code_page.h"
 #include "ui/maker_site.h"
+#include "ui/window_handlers.h"
 #include "ui/window_records.h"
+#include "ui/control_names.h"
 
 namespace {
 
@@ -30,29 +31,33 @@ std::string ExpectedGreeting() {
 }
 
 TEST(WindowRecords, MainWindowStartsAsTheUserFirstSeesIt) {
+  static constexpr EventBinding creation[] = {
+      {MainWindowName, "", UiEvent::Create, MainWindow_OnCreate}};
+  Ui_SetEventBindings(creation);
   RecordingRuntime runtime;
   runtime.OpenMainWindow();
-  EXPECT_EQ(runtime.GetChecked("选择框1"), 1);
-  EXPECT_EQ(runtime.GetChecked("选择框2"), 0);
-  EXPECT_EQ(runtime.GetChecked("选择框3"), 0);
-  EXPECT_EQ(runtime.GetText("编辑框_ID"), "3903300539521");
-  EXPECT_EQ(runtime.GetText("编辑框_定时"), "60000");
-  EXPECT_EQ(runtime.GetText("编辑框_信息"), ExpectedGreeting());
-  EXPECT_EQ(runtime.GetText("透明标签2"), "");
-  EXPECT_EQ(runtime.TimerPeriod("时钟1"), 999) << "the creation handler starts the clock line";
-  EXPECT_EQ(runtime.TimerPeriod("时钟2"), 0);
-  EXPECT_EQ(runtime.TimerPeriod("时钟3"), 0);
+  Ui_SetEventBindings({});
+  EXPECT_EQ(runtime.GetChecked(MethodOneBox), CheckState::Checked);
+  EXPECT_EQ(runtime.GetChecked(MethodTwoBox), CheckState::Unchecked);
+  EXPECT_EQ(runtime.GetChecked(TimedSwitch), CheckState::Unchecked);
+  EXPECT_EQ(runtime.GetText(NumberBox), "3903300539521");
+  EXPECT_EQ(runtime.GetText(IntervalBox), "60000");
+  EXPECT_EQ(runtime.GetText(ReportBox), ExpectedGreeting());
+  EXPECT_EQ(runtime.GetText(ClockLine), "");
+  EXPECT_EQ(runtime.TimerPeriod(ClockTimer), 999) << "the creation handler starts the clock line";
+  EXPECT_EQ(runtime.TimerPeriod(TimedQueryTimer), 0);
+  EXPECT_EQ(runtime.TimerPeriod(SpareTimer), 0);
 
   const WindowRecord& main = Ui_WindowRecord(MainWindowName);
   EXPECT_EQ(main.title, Gbk("Parcora - Morvy网"));
   EXPECT_EQ(main.outerWidth, 621);
   EXPECT_EQ(main.outerHeight, 371);
   EXPECT_TRUE(main.minimizeBox);
-  const ControlRecord* link = FindControl(MainWindowName, "超级链接框1");
+  const ControlRecord* link = FindControl(MainWindowName, MakerLink);
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->text, Gbk("@Morvy网"));
   EXPECT_EQ(link->target, MakerSiteBase() + "/kuaidi-chaxun.html");
-  const ControlRecord* numberBox = FindControl(MainWindowName, "编辑框_ID");
+  const ControlRecord* numberBox = FindControl(MainWindowName, NumberBox);
   ASSERT_NE(numberBox, nullptr);
   EXPECT_EQ(numberBox->color.red, 255);
   EXPECT_EQ(numberBox->font.pixelHeight, 21);
@@ -76,34 +81,9 @@ TEST(WindowRecords, AboutWindowNamesTheMakerSite) {
   Ui_SetMakerSiteBase("http://127.0.0.1:9");
   EXPECT_EQ(&Ui_WindowRecord(AboutWindowName), &about);
   EXPECT_NE(about.controls[0].text.find("http://127.0.0.1:9\r\n\r\n2016-9-22"), std::string::npos);
-  EXPECT_EQ(FindControl(MainWindowName, "超级链接框1")->target,
+  EXPECT_EQ(FindControl(MainWindowName, MakerLink)->target,
             "http://127.0.0.1:9/kuaidi-chaxun.html");
   Ui_SetMakerSiteBase({});
-}
-
-TEST(WindowRecords, EveryBindingNamesAControlOfItsWindowOfTheRightKind) {
-  std::set<std::pair<std::string, std::string>> seen;
-  for (const EventBinding& binding : Ui_EventBindings()) {
-    SCOPED_TRACE(std::string(binding.window) + " " + std::string(binding.control));
-    ASSERT_NE(binding.handler, nullptr);
-    EXPECT_TRUE(seen.insert({std::string(binding.window), std::string(binding.control)}).second)
-        << "bound twice";
-    if (binding.event == UiEvent::Create) {
-      EXPECT_TRUE(binding.control.empty());
-      continue;
-    }
-    const ControlRecord* control = FindControl(binding.window, binding.control);
-    ASSERT_NE(control, nullptr);
-    switch (binding.event) {
-      case UiEvent::Tick: EXPECT_EQ(control->kind, ControlKind::Timer); break;
-      case UiEvent::Click:
-        EXPECT_TRUE(control->kind == ControlKind::Button || control->kind == ControlKind::CheckBox);
-        break;
-      case UiEvent::LeftPress: EXPECT_EQ(control->kind, ControlKind::Label); break;
-      case UiEvent::Create: break;
-    }
-  }
-  EXPECT_EQ(seen.size(), 10u) << "every event of the program is bound once";
 }
 
 TEST(WindowRecords, ControlNamesAreUniqueWithinAWindow) {

@@ -11,8 +11,10 @@
 #include "text/code_page.h"
 #include "support/tracking_service.h"
 #include "ui/maker_site.h"
-#include "ui/program_globals.h"
+#include "program/event_bindings.h"
+#include "ui/window_records.h"
 #include "update/update_check.h"
+#include "ui/control_names.h"
 
 namespace {
 
@@ -45,11 +47,11 @@ std::string Question(std::string_view version) {
 
 class UpdateCheck : public ::testing::Test {
  protected:
-  void SetUp() override { Ui_SetMakerSiteBase(site.BaseUrl()); }
-  void TearDown() override {
-    Ui_SetMakerSiteBase({});
-    Globals_Release();
+  void SetUp() override {
+    Ui_SetEventBindings(Program_EventBindings());
+    Ui_SetMakerSiteBase(site.BaseUrl());
   }
+  void TearDown() override { Ui_SetMakerSiteBase({}); }
   std::string ErrorPage() { return site.BaseUrl() + "/kuaidi-chaxun.html?api_error"; }
 
   MakerSite site;
@@ -61,13 +63,9 @@ TEST_F(UpdateCheck, NewestVersionSaysSoAndOpensNothing) {
   Update_Check();
   ASSERT_EQ(runtime.MessageBoxes().size(), 1u);
   EXPECT_EQ(runtime.MessageBoxes()[0].text, Gbk("恭喜您，您使用的版本为最新版本！"));
-  EXPECT_EQ(runtime.MessageBoxes()[0].buttons, 0);
+  EXPECT_EQ(runtime.MessageBoxes()[0].buttons, MessageButtons::Ok);
   EXPECT_EQ(runtime.MessageBoxes()[0].title, Gbk("信息："));
   EXPECT_TRUE(runtime.OpenedUrls().empty());
-  EXPECT_EQ(Globals.UpdateVersion, "1.0");
-  EXPECT_EQ(Globals.UpdateFileName + Globals.UpdateFileSize + Globals.UpdateFileMd5 +
-                Globals.UpdateNotes + Globals.UpdateDownloadAddress,
-            "");
   ASSERT_EQ(site.Requests().size(), 1u);
   EXPECT_EQ(site.Requests()[0].target, "/api/kuaidi.txt");
 }
@@ -77,15 +75,15 @@ TEST_F(UpdateCheck, NewerVersionAsksAndYesOpensTheDownloadAddress) {
     const char* name;
     std::string manifest;
     std::string version;
-    int answer;
+    MessageAnswer answer;
     bool opens;
   };
   const Case cases[] = {
-      {"Yes", FullManifest("1.1"), "1.1", MessageAnswerYes, true},
-      {"No", FullManifest("1.1"), "1.1", MessageAnswerNo, false},
-      {"fields in reverse order", ReversedManifest("1.1"), "1.1", MessageAnswerYes, true},
-      {"older version asks too", FullManifest("0.9"), "0.9", MessageAnswerYes, true},
-      {"1.0 with a trailing space", FullManifest("1.0 "), "1.0 ", MessageAnswerYes, true},
+      {"Yes", FullManifest("1.1"), "1.1", MessageAnswer::Yes, true},
+      {"No", FullManifest("1.1"), "1.1", MessageAnswer::No, false},
+      {"fields in reverse order", ReversedManifest("1.1"), "1.1", MessageAnswer::Yes, true},
+      {"older version asks too", FullManifest("0.9"), "0.9", MessageAnswer::Yes, true},
+      {"1.0 with a trailing space", FullManifest("1.0 "), "1.0 ", MessageAnswer::Yes, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,7 +93,7 @@ TEST_F(UpdateCheck, NewerVersionAsksAndYesOpensTheDownloadAddress) {
     Update_Check();
     ASSERT_EQ(fresh.MessageBoxes().size(), 1u);
     EXPECT_EQ(fresh.MessageBoxes()[0].text, Question(c.version));
-    EXPECT_EQ(fresh.MessageBoxes()[0].buttons, 4);
+    EXPECT_EQ(fresh.MessageBoxes()[0].buttons, MessageButtons::YesNo);
     EXPECT_EQ(fresh.MessageBoxes()[0].title, Gbk("问题"));
     EXPECT_EQ(fresh.OpenedUrls(), c.opens ? std::vector<Text>{Download} : std::vector<Text>{});
   }
@@ -117,7 +115,7 @@ TEST_F(UpdateCheck, FailureShowsTheMessageThenOpensTheErrorPage) {
     SCOPED_TRACE(c.name);
     RecordingRuntime fresh;
     // The error page opens only once the message has been closed.
-    fresh.ScriptAnswer(MessageAnswerOk, [&] { EXPECT_TRUE(fresh.OpenedUrls().empty()); });
+    fresh.ScriptAnswer(MessageAnswer::Ok, [&] { EXPECT_TRUE(fresh.OpenedUrls().empty()); });
     if (c.manifest) {
       site.ServeManifest(*c.manifest);
     } else {
@@ -139,7 +137,7 @@ TEST_F(UpdateCheck, YesOpensOnlyWebAddresses) {
     SCOPED_TRACE(address);
     RecordingRuntime fresh;
     site.ServeManifest(Field("[文件版本]：", "1.1") + Field("[下载地址]：", address));
-    fresh.ScriptAnswer(MessageAnswerYes);
+    fresh.ScriptAnswer(MessageAnswer::Yes);
     Update_Check();
     EXPECT_EQ(fresh.MessageBoxes().size(), 1u);
     EXPECT_TRUE(fresh.OpenedUrls().empty());
@@ -150,18 +148,30 @@ TEST_F(UpdateCheck, ATimedQueryWhileTheQuestionIsOpenCannotChangeWhatYesOpens) {
   TrackingService service;
   Query_SetTrackServiceBase(service.BaseUrl());
   runtime.OpenMainWindow();
-  runtime.Type("编辑框_定时", "1000");
-  runtime.Click("选择框3");
+  runtime.Type(IntervalBox, "1000");
+  runtime.Click(TimedSwitch);
   site.ServeManifest(FullManifest("1.1"));
-  runtime.ScriptAnswer(MessageAnswerYes, [&] {
-    EXPECT_FALSE(runtime.Click("按钮_查询")) << "the box is modal";
+  runtime.ScriptAnswer(MessageAnswer::Yes, [&] {
+    EXPECT_FALSE(runtime.Click(QueryButton)) << "the box is modal";
     runtime.AdvanceTime(1000);
   });
-  runtime.Click("按钮1");
+  runtime.Click(UpdateButton);
   Query_SetTrackServiceBase({});
-  EXPECT_EQ(runtime.TickCount("时钟2"), 1) << "the timed query ran while the question was open";
-  EXPECT_FALSE(Globals.ReplyText.empty());
+  EXPECT_EQ(runtime.TickCount(TimedQueryTimer), 1) << "the timed query ran while the question was open";
   EXPECT_EQ(runtime.OpenedUrls(), std::vector<Text>{Download});
+}
+
+TEST_F(UpdateCheck, MissingFieldsShowEmptyAndNothingIsLeftOverFromTheLastCheck) {
+  site.ServeManifest(FullManifest("1.1"));
+  Update_Check();
+  site.ServeManifest(Field("[文件版本]：", "1.2"));
+  Update_Check();
+  ASSERT_EQ(runtime.MessageBoxes().size(), 2u);
+  EXPECT_EQ(runtime.MessageBoxes()[0].text, Question("1.1"));
+  EXPECT_EQ(runtime.MessageBoxes()[1].text,
+            Gbk("【友情提醒】：本软件有最新新版本，请前往下载！\r\n\r\n文件名称：\r\n文件版本：1.2"
+                "\r\n文件大小：\r\n文件MD5：\r\n\r\n最新版本特性：\r\n"));
+  EXPECT_TRUE(runtime.OpenedUrls().empty()) << "both questions were answered No";
 }
 
 }  // namespace

@@ -66,14 +66,16 @@ void QtRuntime::SetText(std::string_view control, const Text& text) {
   }
 }
 
-int QtRuntime::GetChecked(std::string_view control) {
+CheckState QtRuntime::GetChecked(std::string_view control) {
   auto* box = qobject_cast<QCheckBox*>(FindControl(control));
-  return box && box->isChecked() ? 1 : 0;
+  return box && box->isChecked() ? CheckState::Checked : CheckState::Unchecked;
 }
 
-void QtRuntime::SetChecked(std::string_view control, int checked) {
+void QtRuntime::SetChecked(std::string_view control, CheckState checked) {
   // setChecked emits toggled, never clicked, so no click handler runs.
-  if (auto* box = qobject_cast<QCheckBox*>(FindControl(control))) box->setChecked(checked == 1);
+  if (auto* box = qobject_cast<QCheckBox*>(FindControl(control))) {
+    box->setChecked(checked == CheckState::Checked);
+  }
 }
 
 void QtRuntime::AppendText(std::string_view control, const Text& text) {
@@ -178,22 +180,23 @@ void QtRuntime::LoadWindow(std::string_view window, bool modal) {
   if (built) loop.exec();
 }
 
-int QtRuntime::MessageBox(const Text& text, int buttons, const Text& title) {
+MessageAnswer QtRuntime::MessageBox(const Text& text, MessageButtons buttons, const Text& title) {
+  const bool question = buttons == MessageButtons::YesNo;
   // Once the user has closed the window, the handler still running (its page
   // given up on) ends without asking anything.
-  if (closeRequested_) return buttons == MessageButtonsYesNo ? MessageAnswerNo : MessageAnswerOk;
+  if (closeRequested_) return question ? MessageAnswer::No : MessageAnswer::Ok;
   QMessageBox box(QMessageBox::NoIcon, Qt_FromGbk(title), Qt_FromGbkLines(text),
-                  buttons == MessageButtonsYesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+                  question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   switch (box.exec()) {
     case QMessageBox::Yes:
-      return MessageAnswerYes;
+      return MessageAnswer::Yes;
     case QMessageBox::No:
-      return MessageAnswerNo;
+      return MessageAnswer::No;
     default:
       // Escape or the close box: No for a question, OK for a notice.
-      return buttons == MessageButtonsYesNo ? MessageAnswerNo : MessageAnswerOk;
+      return question ? MessageAnswer::No : MessageAnswer::Ok;
   }
 }
 

@@ -35,12 +35,12 @@ class QtRuntime : public WindowRuntime {
 
   Text GetText(std::string_view control) override;
   void SetText(std::string_view control, const Text& text) override;
-  int GetChecked(std::string_view control) override;
-  void SetChecked(std::string_view control, int checked) override;
+  CheckState GetChecked(std::string_view control) override;
+  void SetChecked(std::string_view control, CheckState checked) override;
   void AppendText(std::string_view control, const Text& text) override;
   void SetTimerPeriod(std::string_view timer, int milliseconds) override;
   void LoadWindow(std::string_view window, bool modal) override;
-  int MessageBox(const Text& text, int buttons, const Text& title) override;
+  MessageAnswer MessageBox(const Text& text, MessageButtons buttons, const Text& title) override;
   void OpenUrl(const Text& url) override;
   void Run(std::string_view window) override;
   Text FetchPage(const Text& url) override;

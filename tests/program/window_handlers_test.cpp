@@ -10,35 +10,47 @@
 #include "support/recording_runtime.h"
 #include "support/tracking_service.h"
 #include "text/code_page.h"
-#include "ui/app_start.h"
+#include "program/app_start.h"
+#include "program/event_bindings.h"
+#include "query/track_regex.h"
 #include "ui/maker_site.h"
-#include "ui/program_globals.h"
 #include "ui/window_records.h"
+#include "ui/control_names.h"
 
 namespace {
+
+constexpr CheckState On = CheckState::Checked;
+constexpr CheckState Off = CheckState::Unchecked;
+
+// The handlers run as the program binds them.
+class ProgramEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { Ui_SetEventBindings(Program_EventBindings()); }
+};
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
 
 TEST(MethodBoxes, CheckingOneUnchecksTheOther) {
   struct Case {
     const char* name;
-    std::vector<const char*> clicks;
-    int one;
-    int two;
+    std::vector<std::string_view> clicks;
+    CheckState one;
+    CheckState two;
   };
   const Case cases[] = {
-      {"start", {}, 1, 0},
-      {"click two", {"选择框2"}, 0, 1},
-      {"click two twice leaves both unchecked", {"选择框2", "选择框2"}, 0, 0},
-      {"click one unchecks it", {"选择框1"}, 0, 0},
-      {"click one twice", {"选择框1", "选择框1"}, 1, 0},
-      {"two then one", {"选择框2", "选择框1"}, 1, 0},
+      {"start", {}, On, Off},
+      {"click two", {MethodTwoBox}, Off, On},
+      {"click two twice leaves both unchecked", {MethodTwoBox, MethodTwoBox}, Off, Off},
+      {"click one unchecks it", {MethodOneBox}, Off, Off},
+      {"click one twice", {MethodOneBox, MethodOneBox}, On, Off},
+      {"two then one", {MethodTwoBox, MethodOneBox}, On, Off},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingRuntime runtime;
     runtime.OpenMainWindow();
-    for (const char* control : c.clicks) ASSERT_TRUE(runtime.Click(control));
-    EXPECT_EQ(runtime.GetChecked("选择框1"), c.one);
-    EXPECT_EQ(runtime.GetChecked("选择框2"), c.two);
+    for (std::string_view control : c.clicks) ASSERT_TRUE(runtime.Click(control));
+    EXPECT_EQ(runtime.GetChecked(MethodOneBox), c.one);
+    EXPECT_EQ(runtime.GetChecked(MethodTwoBox), c.two);
   }
 }
 
@@ -50,13 +62,13 @@ TEST(AboutWindow, IsModalWhileTheClockGoesOnAndEachPressOpensTheHomePage) {
   runtime.WhileModalOpen = [&] {
     sawItOpen = runtime.IsOpen(AboutWindowName);
     EXPECT_FALSE(runtime.IsEnabled(MainWindowName));
-    EXPECT_FALSE(runtime.Click("按钮_查询")) << "the main window is disabled";
+    EXPECT_FALSE(runtime.Click(QueryButton)) << "the main window is disabled";
     runtime.AdvanceTime(999);
-    EXPECT_EQ(runtime.GetText("透明标签2"), Gbk("当前时间: 2016年9月22日8时5分3秒"));
-    EXPECT_TRUE(runtime.Press("透明标签1"));
-    EXPECT_TRUE(runtime.Press("透明标签1"));
+    EXPECT_EQ(runtime.GetText(ClockLine), Gbk("当前时间: 2016年9月22日8时5分3秒"));
+    EXPECT_TRUE(runtime.Press(AboutTextLabel));
+    EXPECT_TRUE(runtime.Press(AboutTextLabel));
   };
-  ASSERT_TRUE(runtime.Click("按钮2"));
+  ASSERT_TRUE(runtime.Click(AboutButton));
   Query_SetTimeSource({});
   EXPECT_TRUE(sawItOpen);
   EXPECT_FALSE(runtime.IsOpen(AboutWindowName));
@@ -66,7 +78,7 @@ TEST(AboutWindow, IsModalWhileTheClockGoesOnAndEachPressOpensTheHomePage) {
             (std::vector<std::string>{std::string(MainWindowName), std::string(AboutWindowName)}));
 }
 
-TEST(AppStart, RunsTheMainWindowAndTheExitRoutineReleasesEveryGlobal) {
+TEST(AppStart, RunsTheMainWindowAndTheExitRoutineReleasesTheRegex) {
   struct Case {
     const char* name;
     bool useTheProgram;
@@ -80,12 +92,11 @@ TEST(AppStart, RunsTheMainWindowAndTheExitRoutineReleasesEveryGlobal) {
     RecordingRuntime runtime;
     bool regexDuringRun = false;
     runtime.Session = [&] {
-      regexDuringRun = Globals.TrackRegex != nullptr;
-      EXPECT_EQ(runtime.TimerPeriod("时钟1"), 999);
+      regexDuringRun = TrackRegex != nullptr;
+      EXPECT_EQ(runtime.TimerPeriod(ClockTimer), 999);
       if (c.useTheProgram) {
-        runtime.Click("按钮_查询");
-        EXPECT_FALSE(Globals.ReplyText.empty());
-        EXPECT_GT(Globals.EntryIndex, 0);
+        runtime.Click(QueryButton);
+        EXPECT_NE(runtime.GetText(ReportBox).find("C\r\n\r\n"), Text::npos);
       }
     };
     EXPECT_EQ(App_Start(), 0);
@@ -95,15 +106,7 @@ TEST(AppStart, RunsTheMainWindowAndTheExitRoutineReleasesEveryGlobal) {
 
     Ui_RunExitRoutines();
     Query_SetTrackServiceBase({});
-    EXPECT_EQ(Globals.TrackRegex, nullptr);
-    for (const Text* text : {&Globals.CompanyCode, &Globals.ReplyText, &Globals.ReplyNumber,
-                             &Globals.RegexSubject, &Globals.ManifestText, &Globals.UpdateVersion,
-                             &Globals.UpdateFileName, &Globals.UpdateFileSize,
-                             &Globals.UpdateFileMd5, &Globals.UpdateNotes,
-                             &Globals.UpdateDownloadAddress}) {
-      EXPECT_TRUE(text->empty());
-      EXPECT_EQ(text->capacity(), Text().capacity()) << "the memory is given back";
-    }
+    EXPECT_EQ(TrackRegex, nullptr);
   }
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+// The query procedure: reads the number and the method boxes of the main
+// window, asks the tracking service, and returns what it found as one value.
+// It writes nothing; the report is rendered from the value
+// (query/report_render.h).
+
+#include "query/query_result.h"
+
+// The number is read before each request and again for the comparison, as
+// the user may edit it while a fetch keeps the window responsive. Both
+// method boxes are read after the replies are in.
+QueryResult Query_Perform(QueryKind kind);
