@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "qt_window_fixture.h"
+#include "ui/qt/tick_timer.h"
 
 namespace {
 
@@ -105,9 +106,12 @@ TEST_F(QtWindowTest, TimedTickDuringAQueryRunsOnceAfterIt) {
   int timedRunsDuringQuery = -1;
   QTimer::singleShot(0, [&] {
     if (!WaitUntil([&] { return service.Arrived() == 1; })) return;
-    // Several periods fall due while the query waits for its first page.
+    // Several ticks fall due while the query waits for its first page.
+    int ticks = 0;
+    QObject counting;
+    QObject::connect(Find<TickTimer>("时钟2"), &TickTimer::ticked, &counting, [&ticks] { ++ticks; });
     Ui_SetTimerPeriod("时钟2", 10);
-    QTest::qWait(80);
+    if (!WaitUntil([&] { return ticks >= 3; })) return;
     timedRunsDuringQuery = service.Arrived() - 1;
     // A long period from now on: only the tick already due may still come.
     Ui_SetTimerPeriod("时钟2", 600000);
@@ -117,7 +121,7 @@ TEST_F(QtWindowTest, TimedTickDuringAQueryRunsOnceAfterIt) {
 
   EXPECT_EQ(timedRunsDuringQuery, 0) << "no handler starts while a query runs";
   ASSERT_TRUE(WaitUntil([&] { return service.Requests().size() >= 4; }));
-  QTest::qWait(50);
+  ASSERT_TRUE(Settle());
   // The button's query, then exactly one timed query: never interleaved.
   EXPECT_EQ(RequestPaths(service.Requests()),
             (std::vector<std::string>{"/autonumber/autoComNum", "/query", "/autonumber/autoComNum",
@@ -132,8 +136,11 @@ TEST_F(QtWindowTest, TimedTickDueDuringAQueryIsDroppedWhenItsTimerStops) {
   Query_SetTrackServiceBase(service.BaseUrl());
   QTimer::singleShot(0, [&] {
     if (!WaitUntil([&] { return service.Arrived() == 1; })) return;
+    int ticks = 0;
+    QObject counting;
+    QObject::connect(Find<TickTimer>("时钟2"), &TickTimer::ticked, &counting, [&ticks] { ++ticks; });
     Ui_SetTimerPeriod("时钟2", 10);
-    QTest::qWait(50);
+    if (!WaitUntil([&] { return ticks >= 1; })) return;
     // Switched off before the query ends: the tick that fell due goes too.
     Ui_SetTimerPeriod("时钟2", 0);
     service.Open();
@@ -141,7 +148,7 @@ TEST_F(QtWindowTest, TimedTickDueDuringAQueryIsDroppedWhenItsTimerStops) {
   QTest::mouseClick(Find<QPushButton>("按钮_查询"), Qt::LeftButton);
 
   ASSERT_TRUE(WaitUntil([&] { return service.Requests().size() >= 2; }));
-  QTest::qWait(100);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(RequestPaths(service.Requests()),
             (std::vector<std::string>{"/autonumber/autoComNum", "/query"}));
 }
@@ -187,7 +194,7 @@ TEST_F(QtWindowTest, ClosingTheWindowDuringAnUpdateCheckShowsNothingMore) {
     QWidget* window = runtime_.OpenWindow(MainWindowName);
     if (!window) return;
     QTimer::singleShot(0, [&site, window] {
-      if (QTest::qWaitFor([&] { return site.Arrived() == 1; }, 5000)) window->close();
+      if (WaitUntil([&] { return site.Arrived() == 1; })) window->close();
     });
     QTest::mouseClick(window->findChild<QPushButton*>(U("按钮1")), Qt::LeftButton);
   });

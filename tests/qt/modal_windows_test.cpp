@@ -15,7 +15,7 @@ namespace {
 // again: proof that timer ticks go on meanwhile.
 bool ClockTicksMeanwhile(QLabel* clock) {
   clock->clear();
-  return QTest::qWaitFor([clock] { return !clock->text().isEmpty(); }, 5000);
+  return WaitUntil([clock] { return !clock->text().isEmpty(); });
 }
 
 }  // namespace
