@@ -22,6 +22,9 @@
 #include "ui/qt/window_behaviour.h"
 
 QtRuntime::QtRuntime() {
+  inputHold_.SetPolicy([this](QWidget* target, const QEvent& event) {
+    return FateDuringFetch(target, event);
+  });
   // Message boxes and anything else without a font of its own draw in the
   // windows' family too. It also spares loading the desktop's default face,
   // which nothing here would draw with.
