@@ -25,10 +25,6 @@ QtRuntime::QtRuntime() {
   inputHold_.SetPolicy([this](QWidget* target, const QEvent& event) {
     return FateDuringFetch(target, event);
   });
-  // Message boxes and anything else without a font of its own draw in the
-  // windows' family too. It also spares loading the desktop's default face,
-  // which nothing here would draw with.
-  QApplication::setFont(Qt_WindowFont(FontRecord{}));
 }
 
 QtRuntime::~QtRuntime() {
