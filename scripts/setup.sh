@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-qpa-plugins
   fonts-wqy-microhei
+  desktop-file-utils
   "$@"
 )
 

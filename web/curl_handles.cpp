@@ -20,18 +20,21 @@ void UnlockShared(CURL*, curl_lock_data data, void* state) {
   static_cast<SharedState*>(state)->locks[data].unlock();
 }
 
-CURLSH* ProcessShare(const CurlApi& curl) {
-  static SharedState* const state = [&curl] {
+CURLSH* ProcessShare() {
+  static SharedState* const state = [] {
+    // Before any other libcurl call, and once: curl_global_init is not
+    // thread-safe, the static's initialisation is.
+    curl_global_init(CURL_GLOBAL_DEFAULT);
     auto* made = new SharedState;
-    made->share = curl.share_init();
+    made->share = curl_share_init();
     if (made->share != nullptr) {
-      curl.share_setopt(made->share, CURLSHOPT_LOCKFUNC, LockShared);
-      curl.share_setopt(made->share, CURLSHOPT_UNLOCKFUNC, UnlockShared);
-      curl.share_setopt(made->share, CURLSHOPT_USERDATA, made);
-      curl.share_setopt(made->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-      curl.share_setopt(made->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-      curl.share_setopt(made->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-      curl.share_setopt(made->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+      curl_share_setopt(made->share, CURLSHOPT_LOCKFUNC, LockShared);
+      curl_share_setopt(made->share, CURLSHOPT_UNLOCKFUNC, UnlockShared);
+      curl_share_setopt(made->share, CURLSHOPT_USERDATA, made);
+      curl_share_setopt(made->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+      curl_share_setopt(made->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+      curl_share_setopt(made->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+      curl_share_setopt(made->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
     }
     return made;
   }();
@@ -40,19 +43,19 @@ CURLSH* ProcessShare(const CurlApi& curl) {
 
 }  // namespace
 
-EasyHandle::EasyHandle(const CurlApi& curl) : curl_(curl) {
-  CURLSH* share = ProcessShare(curl);
-  handle_ = curl.easy_init();
-  if (handle_ != nullptr && share != nullptr) curl.easy_setopt(handle_, CURLOPT_SHARE, share);
+EasyHandle::EasyHandle() {
+  CURLSH* share = ProcessShare();
+  handle_ = curl_easy_init();
+  if (handle_ != nullptr && share != nullptr) curl_easy_setopt(handle_, CURLOPT_SHARE, share);
 }
 
 EasyHandle::~EasyHandle() {
-  if (handle_ != nullptr) curl_.easy_cleanup(handle_);
+  if (handle_ != nullptr) curl_easy_cleanup(handle_);
 }
 
-HeaderList::HeaderList(const CurlApi& curl, const std::vector<std::string>& lines) : curl_(curl) {
+HeaderList::HeaderList(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
-    curl_slist* grown = curl.slist_append(list_, line.c_str());
+    curl_slist* grown = curl_slist_append(list_, line.c_str());
     if (grown == nullptr) {
       failed_ = true;
       return;
@@ -61,4 +64,4 @@ HeaderList::HeaderList(const CurlApi& curl, const std::vector<std::string>& line
   }
 }
 
-HeaderList::~HeaderList() { curl_.slist_free_all(list_); }
+HeaderList::~HeaderList() { curl_slist_free_all(list_); }

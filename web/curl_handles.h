@@ -2,7 +2,7 @@
 // Owners of libcurl handles, and the process-wide share that pools
 // connections, TLS sessions, DNS answers and the cookie store.
 
-#include "web/curl_api.h"
+#include <curl/curl.h>
 
 #include <string>
 #include <vector>
@@ -10,7 +10,7 @@
 // One easy handle; attached to the process-wide share from birth.
 class EasyHandle {
  public:
-  explicit EasyHandle(const CurlApi& curl);
+  EasyHandle();
   ~EasyHandle();
   EasyHandle(const EasyHandle&) = delete;
   EasyHandle& operator=(const EasyHandle&) = delete;
@@ -19,14 +19,13 @@ class EasyHandle {
   explicit operator bool() const { return handle_ != nullptr; }
 
  private:
-  const CurlApi& curl_;
   CURL* handle_;
 };
 
 // A header list for CURLOPT_HTTPHEADER.
 class HeaderList {
  public:
-  HeaderList(const CurlApi& curl, const std::vector<std::string>& lines);
+  explicit HeaderList(const std::vector<std::string>& lines);
   ~HeaderList();
   HeaderList(const HeaderList&) = delete;
   HeaderList& operator=(const HeaderList&) = delete;
@@ -35,7 +34,6 @@ class HeaderList {
   bool failed() const { return failed_; }
 
  private:
-  const CurlApi& curl_;
   curl_slist* list_ = nullptr;
   bool failed_ = false;
 };

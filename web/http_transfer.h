@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "text/text_primitives.h"
+#include "web/web_access.h"
 
 struct HttpHop {
   std::string url;                       // absolute, http or https
@@ -22,11 +23,12 @@ struct HttpHop {
 };
 
 struct HttpOutcome {
+  bool setUp = false;        // false: no request could be made at all, nothing was sent
   Bytes body;                // what arrived, up to the body cap
   Text headers;              // the final status line and header lines, joined by "\r\n"
   long status = 0;           // 0 when no response arrived
   std::string redirectUrl;   // the absolute Location of a 3xx response
-  bool complete = false;     // the transfer ended without error
+  WebFailure failure = WebFailure::None;  // None: the transfer ended without error
 };
 
 HttpOutcome Http_Perform(const HttpHop& hop);

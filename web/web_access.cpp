@@ -97,8 +97,10 @@ std::string Origin(std::string_view absoluteUrl) {
 }
 
 struct Exchange {
+  bool setUp = false;
   Bytes body;
   Text headers;
+  WebOutcome outcome;
 };
 
 // Runs the request and the redirects it may follow: only to http and https,
@@ -113,11 +115,18 @@ Exchange Perform(HttpHop hop, bool noRedirect) {
     HttpOutcome outcome = Http_Perform(hop);
     const std::string& next = outcome.redirectUrl;
     const bool nextSecure = StartsWithNoCase(next, "https://");
-    const bool followable = !noRedirect && outcome.complete && outcome.status >= 300 &&
-                            outcome.status < 400 && redirects < maxRedirects &&
+    const bool followable = !noRedirect && outcome.failure == WebFailure::None &&
+                            outcome.status >= 300 && outcome.status < 400 &&
+                            redirects < maxRedirects &&
                             (nextSecure || StartsWithNoCase(next, "http://")) &&
                             !(IsSecure(hop.url) && !nextSecure) && !HasLineBreak(next);
-    if (!followable) return {std::move(outcome.body), std::move(outcome.headers)};
+    if (!followable) {
+      // A later hop that cannot be set up still ends an exchange that was.
+      Exchange exchange{outcome.setUp || redirects > 0, std::move(outcome.body),
+                        std::move(outcome.headers), {}};
+      exchange.outcome = {outcome.failure, static_cast<int>(outcome.status), Url_Host(hop.url)};
+      return exchange;
+    }
 
     // Like the browsers: 303, and 301/302 after a POST, continue as a GET.
     if (outcome.status == 303 || (hop.post && (outcome.status == 301 || outcome.status == 302))) {
@@ -135,40 +144,82 @@ Exchange Perform(HttpHop hop, bool noRedirect) {
 
 }  // namespace
 
-Bytes Web_Access(const Text& url, HttpMethod method, const Text& postText, Text* cookies,
-                 Text* newCookies, const Text& extraHeaders, Text* responseHeaders, bool noRedirect,
-                 const Bytes& postBytes, const Text& proxy) {
+Bytes Web_Access(const WebRequest& request, WebOutcome* outcome) {
+  const Text& url = request.url;
   const bool secure = IsSecure(url);
   const Text host = Url_Host(url);
-  if (HasLineBreak(url) || HasLineBreak(proxy) || !IsPlainHost(host)) return {};
+  if (HasLineBreak(url) || HasLineBreak(request.proxy) || !IsPlainHost(host)) {
+    if (outcome != nullptr) *outcome = {WebFailure::BadAddress, 0, host};
+    return {};
+  }
 
   HttpHop hop;
   hop.url = std::string(secure ? "https://" : "http://") + host + ":" +
             std::to_string(Url_Port(url)) + RequestTarget(Url_Path(url));
-  hop.post = method == HttpMethod::Post;
-  const Bytes textBody = hop.post && postBytes.empty() ? Text_ToBytes(postText) : Bytes();
+  hop.post = request.method == HttpMethod::Post;
+  const Bytes& postBytes = request.postBytes;
+  const Bytes textBody = hop.post && postBytes.empty() ? Text_ToBytes(request.postText) : Bytes();
   hop.body = postBytes.empty() ? &textBody : &postBytes;
-  hop.agent = Header_AgentString(extraHeaders);
-  hop.headerLines = HeaderLines(Header_Block(url, extraHeaders, cookies));
-  hop.proxy = proxy;
-  hop.cookieStore = cookies == nullptr;
+  hop.agent = Header_AgentString(request.extraHeaders);
+  hop.headerLines = HeaderLines(Header_Block(url, request.extraHeaders, request.cookies));
+  hop.proxy = request.proxy;
+  hop.cookieStore = request.cookies == nullptr;
   // One allowance for the call: a chain of slow redirects must not get a
   // fresh one at every hop.
   hop.deadline = std::chrono::steady_clock::now() + WebTest_Limits().transferTimeout;
 
-  Exchange exchange = Perform(std::move(hop), noRedirect);
+  Exchange exchange = Perform(std::move(hop), request.noRedirect);
+  if (outcome != nullptr) *outcome = exchange.outcome;
+  // Nothing went out: the caller's texts stay as they were passed.
+  if (!exchange.setUp) return {};
 
   const Text headers = Cookie_NormaliseLabels(exchange.headers);
   Text fresh = Cookie_ReadNew(headers);
-  if (cookies != nullptr) Cookie_Merge(*cookies, fresh);
-  if (newCookies != nullptr) *newCookies = std::move(fresh);
-  if (responseHeaders != nullptr) *responseHeaders = headers;
+  if (request.cookies != nullptr) Cookie_Merge(*request.cookies, fresh);
+  if (request.newCookies != nullptr) *request.newCookies = std::move(fresh);
+  if (request.responseHeaders != nullptr) *request.responseHeaders = headers;
   return std::move(exchange.body);
 }
 
-Text Web_Fetch(const Text& url) {
-  Bytes body = Web_Access(url);
+Text Web_Fetch(const Text& url, WebOutcome* outcome) {
+  Bytes body = Web_Access(WebRequest{.url = url}, outcome);
   const size_t zero = body.find('\0');
   if (zero != Bytes::npos) body.resize(zero);
   return body;
+}
+
+namespace {
+
+// The body cap as a person reads it: "16 MiB".
+std::string SizeText(size_t bytes) {
+  if (bytes >= (size_t{1} << 20) && bytes % (size_t{1} << 20) == 0) {
+    return std::to_string(bytes >> 20) + " MiB";
+  }
+  if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+std::string Web_DescribeFailure(const WebOutcome& outcome) {
+  const std::string host = outcome.host.empty() ? std::string("the server") : outcome.host;
+  switch (outcome.failure) {
+    case WebFailure::None:
+      return {};
+    case WebFailure::BadAddress:
+      return "cannot fetch the address given for " + host;
+    case WebFailure::CouldNotResolve:
+      return "could not resolve host " + host;
+    case WebFailure::CouldNotConnect:
+      return "could not connect to " + host;
+    case WebFailure::TlsRefused:
+      return "TLS handshake with " + host + " refused";
+    case WebFailure::TimedOut:
+      return "timed out waiting for " + host;
+    case WebFailure::TooLarge:
+      return "reply from " + host + " larger than " + SizeText(WebTest_Limits().bodyCap);
+    case WebFailure::TransferFailed:
+      return "transfer from " + host + " failed";
+  }
+  return {};
 }

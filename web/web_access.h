@@ -2,21 +2,49 @@
 // The one routine for an HTTP or HTTPS exchange, and the page fetch built on it.
 //
 // Every call is synchronous. Failures are silent: a request that cannot be
-// made gives an empty body, a failed read the part that had arrived.
+// made gives an empty body, a failed read the part that had arrived. A caller
+// that wants to know why may pass a WebOutcome; the body is the same either way.
+//
+// Every call ends within 30 seconds of its start, whatever the server does
+// (redirects included), and keeps at most 16 MiB of a response body.
+
+#include <string>
 
 #include "text/text_primitives.h"
 
 enum class HttpMethod { Get = 0, Post = 1 };
 
-// Performs one request. Omitted arguments take their defaults; `cookies` is
-// the one argument whose presence matters: nullptr means "not given" (the
-// process-wide cookie store applies), a pointer to a text - even an empty one -
-// means the caller's text is the only cookie store and is updated in place.
-Bytes Web_Access(const Text& url, HttpMethod method = HttpMethod::Get, const Text& postText = {},
-                 Text* cookies = nullptr, Text* newCookies = nullptr, const Text& extraHeaders = {},
-                 Text* responseHeaders = nullptr, bool noRedirect = false,
-                 const Bytes& postBytes = {}, const Text& proxy = {});
+// Every member has an initializer, so a designated initializer may name just
+// the ones it sets without a missing-initializer warning.
+struct WebRequest {
+  Text url{};
+  HttpMethod method = HttpMethod::Get;
+  Text postText{};
+  Bytes postBytes{};          // wins over postText when not empty
+  Text* cookies = nullptr;    // nullptr: the process-wide cookie store applies; else the caller's store, updated in place
+  Text* newCookies = nullptr;
+  Text extraHeaders{};
+  Text* responseHeaders = nullptr;
+  bool noRedirect = false;
+  Text proxy{};
+};
 
-// GET of one address with every setting at its default; the body up to its
-// first zero byte, the empty text on failure.
-Text Web_Fetch(const Text& url);
+// Why an exchange gave no complete answer; libcurl's result codes are mapped to it in one place.
+enum class WebFailure { None, BadAddress, CouldNotResolve, CouldNotConnect, TlsRefused, TimedOut, TooLarge, TransferFailed };
+
+struct WebOutcome {
+  WebFailure failure = WebFailure::None;
+  int status = 0;   // the final response's HTTP status; 0 when no response arrived
+  Text host{};      // the host of the hop that ended the exchange
+};
+
+// Performs one request. When it cannot be set up at all (an address that
+// cannot be sent as it is, say), the caller's cookies, new cookies and
+// response headers are left exactly as passed.
+Bytes Web_Access(const WebRequest& request, WebOutcome* outcome = nullptr);
+
+// GET with every default; the body up to its first zero byte, empty on failure. Same result as before.
+Text Web_Fetch(const Text& url, WebOutcome* outcome = nullptr);
+
+// One short English line for a user, e.g. "could not resolve host example.com", "could not connect to 127.0.0.1", "TLS handshake with HOST refused", "timed out waiting for HOST", "reply from HOST larger than 16 MiB", "transfer from HOST failed"; empty for None.
+std::string Web_DescribeFailure(const WebOutcome& outcome);

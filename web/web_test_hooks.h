@@ -9,11 +9,17 @@
 
 struct WebLimits {
   std::chrono::milliseconds connectTimeout{15000};
-  std::chrono::milliseconds stallTimeout{30000};  // a transfer that moves no byte this long ends
+  // A transfer that moves no byte this long ends. As long as the call's whole
+  // allowance below, so on its own it ends nothing early; tests shorten it
+  // to give up on a server that stalls on purpose.
+  std::chrono::milliseconds stallTimeout{30000};
   // A transfer still running after this long ends, however steadily bytes
   // trickle in; the redirects a call follows share the one allowance.
-  std::chrono::milliseconds transferTimeout{120000};
-  size_t bodyCap = size_t{64} << 20;      // bytes kept of one response body
+  // 30 s: a whole query, two fetches, ends within a minute.
+  std::chrono::milliseconds transferTimeout{30000};
+  // A real trace reply is a few tens of KiB; this keeps a page that never
+  // ends from taking the program's memory.
+  size_t bodyCap = size_t{16} << 20;      // bytes kept of one response body
   int maxRedirects = 10;
 };
 

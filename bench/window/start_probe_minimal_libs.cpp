@@ -1,6 +1,6 @@
-// The yardstick with the core's libraries loaded (PCRE2; libcurl only comes
-// with the first fetch): the same empty window, so the difference to
-// start_probe_minimal is what loading those libraries costs by itself.
+// The empty window with the core's libraries loaded (libcurl with the
+// libraries it brings, PCRE2): the difference to start_probe_minimal is what
+// loading them costs by itself.
 #include "first_paint_reporter.h"
 #include "web/web_access.h"
 

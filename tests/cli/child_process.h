@@ -24,7 +24,7 @@ class ChildProcess {
   // Reads until standard output holds `text` or the child closes it; false if
   // it never came. The safety limit only keeps a broken child from hanging
   // the suite.
-  bool WaitForOutput(std::string_view text, int safetyLimitMilliseconds = 20000);
+  bool WaitForOutput(std::string_view text, int safetyLimitMilliseconds = 120000);
   void Signal(int signalNumber);
   // Reads everything that is left and waits for the end.
   ChildResult Finish();

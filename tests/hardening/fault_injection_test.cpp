@@ -1,8 +1,15 @@
 // Whole queries against servers that misbehave: each query ends within the
-// web layer's time-outs with the error text (or, where the reply still holds
-// a trace, its frame), keeps no more of a body than the cap allows, and the
-// next query against a healthy service works.
+// web layer's limits with the error text (or, where the reply still holds a
+// trace, its frame), keeps no more of a body than the cap allows, and the next
+// query against a healthy service works.
+//
+// Every query runs under the program's own limits, except where a row's
+// server stalls or trickles on purpose for longer than those limits would
+// make a test wait: that row shortens the one limit its server exceeds, while
+// its server is asked, and the server exceeds it by far. So no row depends on
+// how fast the machine builds or sends a reply.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,13 +78,30 @@ std::string RedirectTo(const std::string& location) {
 // them has no limit on the length of a transfer.
 constexpr int kTrickleBytes = 100;
 
+// The allowance of the rows that shorten a limit: long against anything a
+// working server does before its next byte, however loaded the machine, and
+// short against what their servers do (stall for good, trickle for 10 s, a
+// redirect chain of 3.3 s).
+constexpr auto kShortAllowance = 1500ms;
+
+void GiveUpOnStalls(WebLimits& limits) { limits.stallTimeout = kShortAllowance; }
+void EndEachCallEarly(WebLimits& limits) { limits.transferTimeout = kShortAllowance; }
+
 struct FaultCase {
   const char* name;
   std::function<std::unique_ptr<LoopbackServer>()> start;
   bool framed = false;  // the report shows the trace; otherwise the error text
   std::function<void(const LoopbackServer&, const std::vector<size_t>& fetched)> verify = {};
   bool distrust = false;  // the client checks the certificate against the system's store
+  void (*shorten)(WebLimits&) = nullptr;  // the one limit shortened for this server
 };
+
+// A trace reply padded to `size` bytes in all.
+std::string PaddedTrace(std::string trace, size_t size) {
+  const std::string open = "\"pad\":\"", close = "\",";
+  const size_t fill = size - std::min(size, trace.size() + open.size() + close.size());
+  return trace.insert(1, open + std::string(fill, 'p') + close);
+}
 
 TEST_F(FaultInjection, EveryMisbehavingServerEndsTheQueryAndTheNextOneWorks) {
   const size_t cap = WebTest_Limits().bodyCap;
@@ -89,10 +113,14 @@ TEST_F(FaultInjection, EveryMisbehavingServerEndsTheQueryAndTheNextOneWorks) {
            connection.ReadRequest(request);
            connection.WaitForClose();
          });
-       }},
+       },
+       false,
+       {},
+       false,
+       GiveUpOnStalls},
       {"closes the connection without a word",
        [] { return ServeRaw([](LoopbackConnection&) {}); }},
-      {"trickles a byte every 100 ms, inside the stall time-out",
+      {"trickles a byte every 100 ms for 10 s",
        [] {
          return ServeEachRequest([](LoopbackConnection& connection, const RecordedRequest&) {
            connection.Write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
@@ -106,7 +134,9 @@ TEST_F(FaultInjection, EveryMisbehavingServerEndsTheQueryAndTheNextOneWorks) {
        false,
        [](const LoopbackServer&, const std::vector<size_t>& fetched) {
          for (size_t size : fetched) EXPECT_LT(size, size_t{kTrickleBytes}) << "not cut short";
-       }},
+       },
+       false,
+       EndEachCallEarly},
       {"resets the connection in the middle of the body",
        [] {
          return ServeEachRequest([](LoopbackConnection& connection, const RecordedRequest&) {
@@ -154,7 +184,7 @@ TEST_F(FaultInjection, EveryMisbehavingServerEndsTheQueryAndTheNextOneWorks) {
          const size_t hops = size_t(WebTest_Limits().maxRedirects) + 1;
          EXPECT_EQ(server.Requests().size(), 2 * hops) << "each fetch gives up after the limit";
        }},
-      {"redirect loop whose every hop waits just under the stall time-out",
+      {"redirect loop whose every hop waits 300 ms",
        [] {
          return Serve([](const RecordedRequest& r) {
            std::this_thread::sleep_for(300ms);
@@ -165,7 +195,9 @@ TEST_F(FaultInjection, EveryMisbehavingServerEndsTheQueryAndTheNextOneWorks) {
        [](const LoopbackServer& server, const std::vector<size_t>&) {
          const size_t hops = size_t(WebTest_Limits().maxRedirects) + 1;
          EXPECT_LT(server.Requests().size(), 2 * hops) << "each hop got a time allowance of its own";
-       }},
+       },
+       false,
+       EndEachCallEarly},
       {"redirect to file:///etc/passwd",
        [] { return Serve([](const RecordedRequest&) { return RedirectTo("file:///etc/passwd"); }); }},
       {"redirect to ftp: on the same port",
@@ -255,18 +287,33 @@ TEST_F(FaultInjection, EveryMisbehavingServerEndsTheQueryAndTheNextOneWorks) {
          });
        },
        true},
-      {"reply of 50 MiB",
-       [] {
-         return Serve([](const RecordedRequest& r) {
-           return ServiceAnswer(r, [](std::string trace) {
-             return trace.insert(1, "\"pad\":\"" + std::string(size_t{50} << 20, 'p') + "\",");
+      // The stand-in takes a while to build and send these under a
+      // sanitizer: the program's own limits leave it all the time it needs.
+      {"reply just under the body cap",
+       [cap] {
+         return Serve([cap](const RecordedRequest& r) {
+           return ServiceAnswer(r, [cap](std::string trace) {
+             return PaddedTrace(std::move(trace), cap - (size_t{64} << 10));
            });
          });
        },
        true,
-       [](const LoopbackServer&, const std::vector<size_t>& fetched) {
+       [cap](const LoopbackServer&, const std::vector<size_t>& fetched) {
          ASSERT_EQ(fetched.size(), 2u);
-         EXPECT_GT(fetched[1], size_t{50} << 20) << "the whole reply, below the cap, is kept";
+         EXPECT_GT(fetched[1], cap - (size_t{128} << 10)) << "the whole reply, below the cap, is kept";
+       }},
+      {"reply 1 MiB over the body cap",
+       [cap] {
+         return Serve([cap](const RecordedRequest& r) {
+           return ServiceAnswer(r, [cap](std::string trace) {
+             return PaddedTrace(std::move(trace), cap + (size_t{1} << 20));
+           });
+         });
+       },
+       false,
+       [cap](const LoopbackServer&, const std::vector<size_t>& fetched) {
+         ASSERT_EQ(fetched.size(), 2u);
+         EXPECT_EQ(fetched[1], cap) << "the reply is cut at the cap";
        }},
   };
   service.ServeEntries(OneEntry());
@@ -275,9 +322,13 @@ TEST_F(FaultInjection, EveryMisbehavingServerEndsTheQueryAndTheNextOneWorks) {
     fetchedSizes.clear();
     {
       std::unique_ptr<LoopbackServer> server = c.start();
+      WebLimits limits;
+      if (c.shorten) c.shorten(limits);
+      WebTest_SetLimits(limits);
       if (c.distrust) WebTest_TrustOnly("");
       const Text report = QueryAgainst(server->BaseUrl());
       WebTest_TrustOnly(LoopbackServer::CertificatePath());
+      WebTest_SetLimits(WebLimits{});
       if (c.framed) {
         EXPECT_EQ(report, ReportWithOneEntry());
       } else {

@@ -1,7 +1,8 @@
 #pragma once
 // The main window on the recording runtime, as the query suites use it, with
-// the web layer's time-outs cut down so that every misbehaving server is given
-// up on within a second or two, and every fetched body's size kept.
+// the web layer's own limits and every fetched body's size kept. A test that
+// needs a misbehaving server given up on sooner shortens a limit for that
+// server alone (see WithLimits).
 
 #include <chrono>
 #include <string>
@@ -18,11 +19,6 @@ class HardeningTest : public QueryFixture {
     QueryFixture::SetUp();
     WebTest_Reset();
     WebTest_TrustOnly(LoopbackServer::CertificatePath());
-    WebLimits limits;
-    limits.connectTimeout = std::chrono::milliseconds(2000);
-    limits.stallTimeout = std::chrono::milliseconds(400);
-    limits.transferTimeout = std::chrono::milliseconds(1500);
-    WebTest_SetLimits(limits);
     runtime.PageSource = [this](const Text& url) {
       Text body = Web_Fetch(url);
       fetchedSizes.push_back(body.size());

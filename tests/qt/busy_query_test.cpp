@@ -1,13 +1,21 @@
 // A query whose pages come slowly: the window keeps painting and its clock
-// ticking, shows that it is busy, defers the timed query, and can be closed.
+// ticking, shows that it is busy, defers the timed query, holds input for
+// later but drops what aims at the disabled query button and lets the report
+// scroll, keeps a modal window usable, and can be closed.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QWindow>
+#include <functional>
 
 #include "qt_window_fixture.h"
+#include "text/code_page.h"
+#include "ui/qt/qt_text.h"
+#include "ui/qt/tick_timer.h"
 
 namespace {
 
@@ -105,9 +113,12 @@ TEST_F(QtWindowTest, TimedTickDuringAQueryRunsOnceAfterIt) {
   int timedRunsDuringQuery = -1;
   QTimer::singleShot(0, [&] {
     if (!WaitUntil([&] { return service.Arrived() == 1; })) return;
-    // Several periods fall due while the query waits for its first page.
+    // Several ticks fall due while the query waits for its first page.
+    int ticks = 0;
+    QObject counting;
+    QObject::connect(Find<TickTimer>("时钟2"), &TickTimer::ticked, &counting, [&ticks] { ++ticks; });
     Ui_SetTimerPeriod("时钟2", 10);
-    QTest::qWait(80);
+    if (!WaitUntil([&] { return ticks >= 3; })) return;
     timedRunsDuringQuery = service.Arrived() - 1;
     // A long period from now on: only the tick already due may still come.
     Ui_SetTimerPeriod("时钟2", 600000);
@@ -117,7 +128,7 @@ TEST_F(QtWindowTest, TimedTickDuringAQueryRunsOnceAfterIt) {
 
   EXPECT_EQ(timedRunsDuringQuery, 0) << "no handler starts while a query runs";
   ASSERT_TRUE(WaitUntil([&] { return service.Requests().size() >= 4; }));
-  QTest::qWait(50);
+  ASSERT_TRUE(Settle());
   // The button's query, then exactly one timed query: never interleaved.
   EXPECT_EQ(RequestPaths(service.Requests()),
             (std::vector<std::string>{"/autonumber/autoComNum", "/query", "/autonumber/autoComNum",
@@ -132,8 +143,11 @@ TEST_F(QtWindowTest, TimedTickDueDuringAQueryIsDroppedWhenItsTimerStops) {
   Query_SetTrackServiceBase(service.BaseUrl());
   QTimer::singleShot(0, [&] {
     if (!WaitUntil([&] { return service.Arrived() == 1; })) return;
+    int ticks = 0;
+    QObject counting;
+    QObject::connect(Find<TickTimer>("时钟2"), &TickTimer::ticked, &counting, [&ticks] { ++ticks; });
     Ui_SetTimerPeriod("时钟2", 10);
-    QTest::qWait(50);
+    if (!WaitUntil([&] { return ticks >= 1; })) return;
     // Switched off before the query ends: the tick that fell due goes too.
     Ui_SetTimerPeriod("时钟2", 0);
     service.Open();
@@ -141,7 +155,7 @@ TEST_F(QtWindowTest, TimedTickDueDuringAQueryIsDroppedWhenItsTimerStops) {
   QTest::mouseClick(Find<QPushButton>("按钮_查询"), Qt::LeftButton);
 
   ASSERT_TRUE(WaitUntil([&] { return service.Requests().size() >= 2; }));
-  QTest::qWait(100);
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(RequestPaths(service.Requests()),
             (std::vector<std::string>{"/autonumber/autoComNum", "/query"}));
 }
@@ -187,7 +201,7 @@ TEST_F(QtWindowTest, ClosingTheWindowDuringAnUpdateCheckShowsNothingMore) {
     QWidget* window = runtime_.OpenWindow(MainWindowName);
     if (!window) return;
     QTimer::singleShot(0, [&site, window] {
-      if (QTest::qWaitFor([&] { return site.Arrived() == 1; }, 5000)) window->close();
+      if (WaitUntil([&] { return site.Arrived() == 1; })) window->close();
     });
     QTest::mouseClick(window->findChild<QPushButton*>(U("按钮1")), Qt::LeftButton);
   });
@@ -199,4 +213,213 @@ TEST_F(QtWindowTest, ClosingTheWindowDuringAnUpdateCheckShowsNothingMore) {
   EXPECT_TRUE(browser.Opened().isEmpty());
   site.Open();
   EXPECT_TRUE(WaitUntil([&] { return !runtime_.FetchStillRunning(); }));
+}
+
+namespace {
+
+// Runs steps one after another from a short poll, inside whatever event loop
+// is innermost at the time (a fetch's wait, a modal window's): each step
+// returns true once it has done its work, false to be asked again. A step
+// must not wait itself, so the loops it runs inside can end.
+class Steps {
+ public:
+  explicit Steps(std::vector<std::function<bool()>> steps) : steps_(std::move(steps)) {
+    QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
+    poll_.start(5);
+  }
+  bool Done() const { return next_ == steps_.size(); }
+
+ private:
+  void Poll() {
+    if (running_ || Done()) return;
+    running_ = true;
+    if (steps_[next_]()) ++next_;
+    running_ = false;
+  }
+
+  std::vector<std::function<bool()>> steps_;
+  size_t next_ = 0;
+  bool running_ = false;
+  QTimer poll_;
+};
+
+// A left click delivered to the top-level window at the widget's centre, as
+// the window system delivers it (and so through the runtime's input hold).
+void ClickThroughWindow(QWidget* widget) {
+  QWidget* top = widget->window();
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                    widget->mapTo(top, widget->rect().center()));
+}
+
+}  // namespace
+
+TEST_F(QtWindowTest, ClickOrEnterOnTheDisabledQueryButtonIsDroppedNotReplayed) {
+  GatedTrackingService service;
+  Query_SetTrackServiceBase(service.BaseUrl());
+  auto* button = Find<QPushButton>("按钮_查询");
+  auto* number = Find<QLineEdit>("编辑框_ID");
+  QWindow* window = mainWindow_->windowHandle();
+  QTimer::singleShot(0, [&] {
+    if (!WaitUntil([&] { return service.Arrived() == 1; })) return;
+    ClickThroughWindow(button);
+    QTest::mouseDClick(window, Qt::LeftButton, {}, button->geometry().center());
+    number->setFocus();
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_Enter);
+    service.Open();
+  });
+  QTest::mouseClick(button, Qt::LeftButton);
+
+  // Held input comes back as posted events; a second query would have begun
+  // by the time they are handled.
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(service.Arrived(), 2) << "a click or Enter aimed at the disabled button ran a query";
+  EXPECT_EQ(ReportText().count(U("查询开始")), 1);
+  EXPECT_TRUE(button->isEnabled());
+}
+
+TEST_F(QtWindowTest, ReportScrollsByWheelAndScrollBarDuringAFetch) {
+  GatedTrackingService service;
+  Query_SetTrackServiceBase(service.BaseUrl());
+  auto* report = Find<QPlainTextEdit>("编辑框_信息");
+  QString lines;
+  for (int i = 0; i < 300; ++i) lines += QString::number(i) + U("\n");
+  report->setPlainText(lines);
+  QScrollBar* bar = report->verticalScrollBar();
+  bar->setValue(0);
+  QWindow* window = mainWindow_->windowHandle();
+
+  int afterWheel = -1;
+  int afterBar = -1;
+  QTimer::singleShot(0, [&] {
+    if (!WaitUntil([&] { return service.Arrived() == 1; })) return;
+    // The report box was emptied by the query; refill it to have something to scroll.
+    report->setPlainText(lines);
+    bar->setValue(0);
+    const QPoint centre = report->mapTo(mainWindow_, report->rect().center());
+    QWheelEvent wheel(centre, mainWindow_->mapToGlobal(centre), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &wheel);
+    afterWheel = bar->value();
+    // A click in the groove below the handle pages down.
+    const QPoint groove = bar->mapTo(mainWindow_, QPoint(bar->width() / 2, bar->height() * 3 / 4));
+    QTest::mouseClick(window, Qt::LeftButton, {}, groove);
+    afterBar = bar->value();
+    service.Open();
+  });
+  QTest::mouseClick(Find<QPushButton>("按钮_查询"), Qt::LeftButton);
+
+  EXPECT_GT(afterWheel, 0) << "the wheel did not scroll the report during the fetch";
+  EXPECT_GT(afterBar, afterWheel) << "the scroll bar did not scroll the report during the fetch";
+}
+
+TEST_F(QtWindowTest, AboutWindowStaysUsableWhileATimedQueryFetches) {
+  GatedTrackingService service;
+  Query_SetTrackServiceBase(service.BaseUrl());
+  BrowserRecorder browser;
+  QPointer<QWidget> about;
+  bool aboutOpenDuringFetch = false;
+  Steps steps({
+      [&] {
+        about = QApplication::activeModalWidget();
+        if (!about) return false;
+        Ui_SetTimerPeriod("时钟2", 10);  // the timed query runs while the about window is open
+        return true;
+      },
+      [&] {
+        if (service.Arrived() != 1) return false;
+        Ui_SetTimerPeriod("时钟2", 0);
+        aboutOpenDuringFetch = about && about->isVisible() && runtime_.Busy();
+        service.Open();
+        return true;
+      },
+      [&] {
+        if (runtime_.Busy() || !ReportText().contains(U("已签收"))) return false;
+        // The fetch has ended and the report is written: the window takes a click.
+        if (auto* text = about->findChild<QLabel*>(U("透明标签1"))) ClickThroughWindow(text);
+        return true;
+      },
+      [&] {
+        if (browser.Opened().isEmpty()) return false;
+        about->close();
+        return true;
+      },
+  });
+  QTest::mouseClick(Find<QPushButton>("按钮2"), Qt::LeftButton);  // returns once the window is closed
+
+  EXPECT_TRUE(steps.Done());
+  EXPECT_TRUE(aboutOpenDuringFetch);
+  EXPECT_EQ(service.Arrived(), 2);
+  EXPECT_EQ(ReportText().count(U("查询开始")), 1);
+  EXPECT_EQ(browser.Opened(), QStringList{Qt_FromGbk(MakerSiteBase())});
+  EXPECT_TRUE(about.isNull());
+  EXPECT_FALSE(runtime_.Busy());
+}
+
+TEST_F(QtWindowTest, ClosingTheAboutWindowDuringATimedFetchEndsCleanly) {
+  GatedTrackingService service;
+  Query_SetTrackServiceBase(service.BaseUrl());
+  QPointer<QWidget> about;
+  bool closedDuringFetch = false;
+  Steps steps({
+      [&] {
+        about = QApplication::activeModalWidget();
+        if (!about) return false;
+        Ui_SetTimerPeriod("时钟2", 10);
+        return true;
+      },
+      [&] {
+        if (service.Arrived() != 1) return false;
+        Ui_SetTimerPeriod("时钟2", 0);
+        about->close();
+        closedDuringFetch = runtime_.Busy();
+        service.Open();
+        return true;
+      },
+  });
+  QTest::mouseClick(Find<QPushButton>("按钮2"), Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return about.isNull() && !runtime_.Busy(); }));
+
+  EXPECT_TRUE(steps.Done());
+  EXPECT_TRUE(closedDuringFetch);
+  EXPECT_EQ(service.Arrived(), 2);
+  EXPECT_EQ(ReportText().count(U("查询开始")), 1) << "the timed query wrote its report";
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(mainWindow_->isVisible());
+  EXPECT_TRUE(Find<QPushButton>("按钮_查询")->isEnabled());
+}
+
+TEST_F(QtWindowTest, MessageBoxStaysUsableWhileATimedQueryFetches) {
+  GatedTrackingService service;
+  Query_SetTrackServiceBase(service.BaseUrl());
+  QPointer<QMessageBox> box;
+  bool boxOpenDuringFetch = false;
+  Steps steps({
+      [&] {
+        box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return false;
+        Ui_SetTimerPeriod("时钟2", 10);
+        return true;
+      },
+      [&] {
+        if (service.Arrived() != 1) return false;
+        Ui_SetTimerPeriod("时钟2", 0);
+        boxOpenDuringFetch = box && box->isVisible() && runtime_.Busy();
+        service.Open();
+        return true;
+      },
+      [&] {
+        if (runtime_.Busy() || !ReportText().contains(U("已签收"))) return false;
+        ClickThroughWindow(box->button(QMessageBox::Ok));
+        return true;
+      },
+  });
+  const MessageAnswer answer = Ui_MessageBox(Gbk("提示"), MessageButtons::Ok, Gbk("信息："));
+
+  EXPECT_TRUE(steps.Done());
+  EXPECT_EQ(answer, MessageAnswer::Ok);
+  EXPECT_TRUE(boxOpenDuringFetch);
+  EXPECT_EQ(service.Arrived(), 2);
+  EXPECT_EQ(ReportText().count(U("查询开始")), 1);
+  EXPECT_TRUE(box.isNull() || !box->isVisible());
 }

@@ -54,6 +54,8 @@ TEST_F(QtWindowTest, StartStateFollowsTheWindowRecord) {
     EXPECT_EQ(ControlText(widget), Qt_FromGbkLines(control.text));
     EXPECT_EQ(QFontInfo(widget->font()).family(), U("WenQuanYi Micro Hei"));
     EXPECT_EQ(widget->font().bold(), control.font.bold);
+    EXPECT_EQ(widget->font().hintingPreference(), QFont::PreferDefaultHinting)
+        << "hinting follows the desktop";
     if (control.font.pixelHeight > 0) {
       EXPECT_EQ(widget->font().pixelSize(), control.font.pixelHeight);
     }

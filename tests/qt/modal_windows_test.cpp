@@ -15,7 +15,7 @@ namespace {
 // again: proof that timer ticks go on meanwhile.
 bool ClockTicksMeanwhile(QLabel* clock) {
   clock->clear();
-  return QTest::qWaitFor([clock] { return !clock->text().isEmpty(); }, 5000);
+  return WaitUntil([clock] { return !clock->text().isEmpty(); });
 }
 
 }  // namespace
@@ -124,4 +124,38 @@ TEST_F(QtWindowTest, UpdateCheckAsksThroughMessageBoxes) {
     EXPECT_TRUE(clockTicked) << "timers go on while a message box is open";
     EXPECT_EQ(browser.Opened(), row.opened);
   }
+}
+
+// The record's controls draw in the record's family and sizes; the windows
+// themselves and the message boxes keep the desktop's font, as the platform's
+// other programs do.
+TEST_F(QtWindowTest, MessageBoxesAndWindowsKeepTheDesktopFont) {
+  const QFont desktop = QApplication::font();
+  EXPECT_NE(desktop.family(), U("WenQuanYi Micro Hei")) << "the program set the application font";
+  EXPECT_EQ(mainWindow_->font(), desktop);
+
+  QFont boxFont;
+  QFont aboutFont;
+  QFont aboutTextFont;
+  QTimer::singleShot(0, [&] {
+    QWidget* about = QApplication::activeModalWidget();
+    if (!about) return;
+    aboutFont = about->font();
+    if (auto* text = about->findChild<QLabel*>(U("透明标签1"))) aboutTextFont = text->font();
+    about->close();
+  });
+  QTest::mouseClick(Find<QPushButton>("按钮2"), Qt::LeftButton);
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    boxFont = box->font();
+    box->button(QMessageBox::Ok)->click();
+  });
+  Ui_MessageBox(Gbk("提示"), MessageButtons::Ok, Gbk("信息："));
+
+  EXPECT_EQ(boxFont, desktop);
+  EXPECT_EQ(aboutFont, desktop);
+  EXPECT_EQ(aboutTextFont.family(), U("WenQuanYi Micro Hei"));
+  EXPECT_EQ(aboutTextFont.pixelSize(), 19);
+  EXPECT_EQ(aboutTextFont.hintingPreference(), QFont::PreferDefaultHinting);
 }

@@ -4,7 +4,7 @@
 #include <QDesktopServices>
 #include <QTextBrowser>
 #include <QPlainTextEdit>
-#include <chrono>
+#include <memory>
 
 #include "support/tracking_service.h"
 #include "ui/window_runtime.h"
@@ -28,7 +28,7 @@ void QtWindowTest::SetUp() {
   Query_CreateTrackRegex();
   Ui_SetRuntime(&runtime_);
   mainWindow_ = runtime_.ShowWindow(MainWindowName);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow_));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow_, 120000));
 }
 
 void QtWindowTest::TearDown() {
@@ -45,6 +45,16 @@ void QtWindowTest::TearDown() {
 QString QtWindowTest::ReportText() const {
   auto* report = Find<QPlainTextEdit>("编辑框_信息");
   return report ? report->toPlainText() : QString();
+}
+
+bool QtWindowTest::Settle() {
+  for (;;) {
+    if (!WaitUntil([this] { return !runtime_.Busy(); })) return false;
+    auto handled = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [handled] { *handled = true; });
+    if (!WaitUntil([handled] { return *handled; })) return false;
+    if (!runtime_.Busy()) return true;
+  }
 }
 
 MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton answer,
@@ -102,7 +112,7 @@ void GatedTrackingService::Open() {
 std::string GatedTrackingService::Answer(const RecordedRequest& request) {
   std::unique_lock lock(mutex_);
   ++arrived_;
-  opened_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; });
+  opened_.wait(lock, [this] { return open_; });
   lock.unlock();
   std::string body;
   if (request.target.starts_with("/autonumber/")) {

@@ -29,6 +29,13 @@ QApplication& TestApplication();
 
 inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// Handles events until the condition holds. The limit only ends a test that
+// would otherwise hang: nothing a test waits for takes anywhere near as long,
+// however slow or loaded the machine.
+inline bool WaitUntil(const std::function<bool()>& condition) {
+  return QTest::qWaitFor(condition, 120000);
+}
+
 class QtWindowTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -40,11 +47,11 @@ class QtWindowTest : public ::testing::Test {
     EXPECT_NE(found, nullptr) << "no control " << name;
     return found;
   }
-  // Handles events until the condition holds or five seconds have passed.
-  static bool WaitUntil(const std::function<bool()>& condition) {
-    return QTest::qWaitFor(condition, 5000);
-  }
   QString ReportText() const;
+  // Handles events until no handler waits for a page and everything posted
+  // so far (held input handed back, deferred ticks) has been handled without
+  // starting another fetch. What it would start, it would have started by then.
+  bool Settle();
 
   QtRuntime runtime_;
   QPointer<RecordWindow> mainWindow_;
@@ -90,7 +97,8 @@ class BrowserRecorder {
 };
 
 // The tracking service with a gate: every request waits until the test opens
-// it (or ten seconds pass), so a test can act while a query is in flight.
+// it (at the latest when the service goes), so a test can act while a query
+// is in flight for as long as it needs.
 class GatedTrackingService {
  public:
   GatedTrackingService();

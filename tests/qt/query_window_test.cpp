@@ -6,7 +6,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <fstream>
 #include <string>
 
 #include "qt_window_fixture.h"
@@ -17,17 +16,6 @@
 namespace {
 
 DateTime FixedMoment() { return {2016, 9, 22, 8, 5, 3}; }
-
-bool NetworkLibraryLoaded() {
-  std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);) {
-    if (line.find("/libcurl.so") != std::string::npos) return true;
-  }
-  return false;
-}
-
-// Taken while the program loads, before any test runs.
-const bool NetworkLibraryLoadedAtStart = NetworkLibraryLoaded();
 
 const char* const StartBanner =
     "*************************** MorvyParcora 查询开始 ***************************\n\n";
@@ -81,16 +69,6 @@ TEST_F(QueryWindowTest, QueryButtonWritesTheReportAndShowsItsEnd) {
   EXPECT_FALSE(report->document()->isUndoAvailable()) << "the report is not the user's typing";
   EXPECT_TRUE(Find<QPushButton>("按钮_查询")->isEnabled());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "no busy cursor once the query has ended";
-}
-
-// The network library and the thirty libraries it brings cost the window's
-// start megabytes; they arrive with the first fetch instead.
-TEST_F(QueryWindowTest, NetworkLibraryArrivesWithTheFirstQuery) {
-  EXPECT_FALSE(NetworkLibraryLoadedAtStart) << "linked in, it loads before main";
-  if (NetworkLibraryLoaded()) GTEST_SKIP() << "an earlier test of this process has fetched";
-  QTest::mouseClick(Find<QPushButton>("按钮_查询"), Qt::LeftButton);
-  EXPECT_EQ(AskedNumbers(), std::vector<std::string>{"3903300539521"});
-  EXPECT_TRUE(NetworkLibraryLoaded());
 }
 
 TEST_F(QueryWindowTest, EnterInTheNumberBoxRunsTheQuery) {

@@ -82,8 +82,8 @@ TEST_F(WebTest, SetCookieLinesOfARealResponse) {
     Text cookies = c.cookiesBefore;
     Text newCookies = "stale";
     Text headers;
-    EXPECT_EQ(Web_Access(server.BaseUrl() + "/", HttpMethod::Get, {}, &cookies, &newCookies, {},
-                         &headers),
+    EXPECT_EQ(Web_Access({.url = server.BaseUrl() + "/", .cookies = &cookies,
+                          .newCookies = &newCookies, .responseHeaders = &headers}),
               "body");
     EXPECT_EQ(newCookies, c.newCookies);
     EXPECT_EQ(cookies, c.cookiesAfter);
@@ -96,7 +96,7 @@ TEST_F(WebTest, NewCookiesWithoutAGivenCookieTextKeepTheirSpaces) {
   LoopbackServer server(
       Answer(SetCookies("Set-Cookie: a=1; Path=/spaces\r\nSet-Cookie: b=2\r\n")));
   Text newCookies;
-  Web_Access(server.BaseUrl() + "/spaces/x", HttpMethod::Get, {}, nullptr, &newCookies);
+  Web_Access({.url = server.BaseUrl() + "/spaces/x", .newCookies = &newCookies});
   EXPECT_EQ(newCookies, "a=1; b=2");
 }
 
@@ -111,13 +111,13 @@ TEST_F(WebTest, ProcessStoreServesOnlyCallsWithoutACookieText) {
   });
   const std::string base = server.BaseUrl() + "/store";
   Text mine;
-  Web_Access(base + "/login", HttpMethod::Get, {}, &mine);
+  Web_Access({.url = base + "/login", .cookies = &mine});
   EXPECT_EQ(mine, "storeonly=1");
   Web_Fetch(base + "/after-mine");
   Web_Fetch(base + "/login");
   Web_Fetch(base + "/again");
   Text given = "own=1";
-  Web_Access(base + "/given", HttpMethod::Get, {}, &given);
+  Web_Access({.url = base + "/given", .cookies = &given});
 
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 5u);

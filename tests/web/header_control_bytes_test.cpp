@@ -34,13 +34,14 @@ TEST_F(WebTest, ControlBytesInsideResponseHeaderLinesNeverReachTheNextRequest) {
     Text cookies;
     Text fresh;
     Text headers;
-    Web_Access(server.BaseUrl() + "/set", HttpMethod::Get, {}, &cookies, &fresh, {}, &headers);
+    Web_Access({.url = server.BaseUrl() + "/set", .cookies = &cookies, .newCookies = &fresh,
+                .responseHeaders = &headers});
     EXPECT_FALSE(HasBareControlByte(cookies)) << cookies;
     EXPECT_FALSE(HasBareControlByte(fresh)) << fresh;
     EXPECT_FALSE(HasBareControlByte(headers)) << headers;
     EXPECT_NE(cookies.find("a=b"), Text::npos) << cookies;
 
-    Web_Access(server.BaseUrl() + "/next", HttpMethod::Get, {}, &cookies);
+    Web_Access({.url = server.BaseUrl() + "/next", .cookies = &cookies});
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_FALSE(HasBareControlByte(requests[1].raw)) << requests[1].raw;

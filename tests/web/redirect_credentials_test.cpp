@@ -16,11 +16,9 @@ TEST_F(WebTest, AuthorizationLineStaysWithTheHostItWasGivenFor) {
     return LoopbackServer::Response(200, "same");
   });
   const Text credentials = "Authorization: Basic dXNlcjpzZWNyZXQ=\r\nX-Kept: 1";
-  EXPECT_EQ(Web_Access(server.BaseUrl() + "/here", HttpMethod::Get, {}, nullptr, nullptr,
-                       credentials),
+  EXPECT_EQ(Web_Access({.url = server.BaseUrl() + "/here", .extraHeaders = credentials}),
             "same");
-  EXPECT_EQ(Web_Access(server.BaseUrl() + "/away", HttpMethod::Get, {}, nullptr, nullptr,
-                       credentials),
+  EXPECT_EQ(Web_Access({.url = server.BaseUrl() + "/away", .extraHeaders = credentials}),
             "elsewhere");
 
   const auto requests = server.Requests();

@@ -11,16 +11,15 @@ TEST_F(WebTest, RedirectFollowedByDefaultAndHeadersAreTheFinalResponseOnly) {
     return LoopbackServer::Response(200, "landed", "X-Final: yes\r\n");
   });
   Text headers;
-  EXPECT_EQ(Web_Access(server.BaseUrl() + "/old", HttpMethod::Get, {}, nullptr, nullptr, {},
-                       &headers),
+  EXPECT_EQ(Web_Access({.url = server.BaseUrl() + "/old", .responseHeaders = &headers}),
             "landed");
   EXPECT_EQ(headers,
             "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 6\r\n"
             "X-Final: yes");
 
   headers.clear();
-  EXPECT_EQ(Web_Access(server.BaseUrl() + "/old", HttpMethod::Get, {}, nullptr, nullptr, {},
-                       &headers, /*noRedirect=*/true),
+  EXPECT_EQ(Web_Access({.url = server.BaseUrl() + "/old", .responseHeaders = &headers,
+                        .noRedirect = true}),
             "moved");
   EXPECT_NE(headers.find("HTTP/1.1 302 Found\r\n"), std::string::npos);
   EXPECT_NE(headers.find("\r\nLocation: /new"), std::string::npos);
@@ -71,7 +70,8 @@ TEST_F(WebTest, PostAfterRedirect) {
       {"301", "GET:"}, {"302", "GET:"}, {"303", "GET:"}, {"307", "POST:a=1"}, {"308", "POST:a=1"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Web_Access(server.BaseUrl() + "/" + c.status, HttpMethod::Post, "a=1"), c.arrives)
+    EXPECT_EQ(Web_Access({.url = server.BaseUrl() + "/" + c.status, .method = HttpMethod::Post,
+                          .postText = "a=1"}), c.arrives)
         << c.status;
   }
 }
@@ -81,7 +81,7 @@ TEST_F(WebTest, InterimResponseLeavesNoHeadersBehind) {
       "HTTP/1.1 100 Continue\r\nX-Interim: 1\r\n\r\n"
       "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
   Text headers;
-  EXPECT_EQ(Web_Access(server.BaseUrl() + "/", HttpMethod::Get, {}, nullptr, nullptr, {}, &headers),
+  EXPECT_EQ(Web_Access({.url = server.BaseUrl() + "/", .responseHeaders = &headers}),
             "ok");
   EXPECT_EQ(headers, "HTTP/1.1 200 OK\r\nContent-Length: 2");
 }
@@ -94,8 +94,8 @@ TEST_F(WebTest, CallersCookieLinesStayWithTheHostTheyWereGivenFor) {
     return LoopbackServer::Response(200, "same");
   });
   Text cookies = "sid=1";
-  Web_Access(server.BaseUrl() + "/here", HttpMethod::Get, {}, &cookies);
-  Web_Access(server.BaseUrl() + "/away", HttpMethod::Get, {}, &cookies, nullptr, "Cookie: x=2");
+  Web_Access({.url = server.BaseUrl() + "/here", .cookies = &cookies});
+  Web_Access({.url = server.BaseUrl() + "/away", .cookies = &cookies, .extraHeaders = "Cookie: x=2"});
   ASSERT_EQ(server.Requests().size(), 3u);
   EXPECT_NE(server.Requests()[1].headers.find("Cookie: sid=1\r\n"), std::string::npos);
   ASSERT_EQ(elsewhere.Requests().size(), 1u);
@@ -110,8 +110,8 @@ TEST_F(WebTest, CookieLinesFollowARedirectWithinTheSameHostOnTheDefaultPort) {
     return LoopbackServer::Response(200, "next");
   });
   Text cookies = "sid=1";
-  EXPECT_EQ(Web_Access("http://parcora.test/start", HttpMethod::Get, {}, &cookies, nullptr, {},
-                       nullptr, false, {}, "127.0.0.1:" + std::to_string(proxy.Port())),
+  EXPECT_EQ(Web_Access({.url = "http://parcora.test/start", .cookies = &cookies,
+                        .proxy = "127.0.0.1:" + std::to_string(proxy.Port())}),
             "next");
   const auto requests = proxy.Requests();
   ASSERT_EQ(requests.size(), 2u);

@@ -78,8 +78,12 @@ TEST_F(WebTest, RequestOnTheWireForEachKindOfCaller) {
     server.ClearRequests();
     const std::string url = server.BaseUrl() + "/form?id=7";
     Text cookies = c.cookies ? c.cookies : "";
-    const Bytes body = Web_Access(url, c.method, c.postText, c.cookies ? &cookies : nullptr,
-                                  nullptr, c.extraHeaders, nullptr, false, c.postBytes);
+    const Bytes body = Web_Access({.url = url,
+                                   .method = c.method,
+                                   .postText = c.postText,
+                                   .postBytes = c.postBytes,
+                                   .cookies = c.cookies ? &cookies : nullptr,
+                                   .extraHeaders = c.extraHeaders});
     EXPECT_EQ(body, "ok");
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -121,11 +125,9 @@ TEST_F(WebTest, ProxyIsUsedForHttpAndAskedToTunnelHttps) {
   });
   const std::string proxyAddress = "127.0.0.1:" + std::to_string(proxy.Port());
 
-  EXPECT_EQ(Web_Access("http://parcora.test/page?x=1", HttpMethod::Get, {}, nullptr, nullptr, {},
-                       nullptr, false, {}, proxyAddress),
+  EXPECT_EQ(Web_Access({.url = "http://parcora.test/page?x=1", .proxy = proxyAddress}),
             "via proxy");
-  EXPECT_EQ(Web_Access("https://parcora.test/secure", HttpMethod::Get, {}, nullptr, nullptr, {},
-                       nullptr, false, {}, proxyAddress),
+  EXPECT_EQ(Web_Access({.url = "https://parcora.test/secure", .proxy = proxyAddress}),
             "");
   const auto requests = proxy.Requests();
   ASSERT_EQ(requests.size(), 2u);
@@ -141,8 +143,7 @@ TEST_F(WebTest, ProxyGivenForAnHttpAddressIsNotUsedAfterARedirectToHttps) {
   LoopbackServer proxy(Answer(Redirect(302, secure.BaseUrl() + "/landing")));
   const std::string proxyAddress = "127.0.0.1:" + std::to_string(proxy.Port());
 
-  EXPECT_EQ(Web_Access("http://parcora.test/start", HttpMethod::Get, {}, nullptr, nullptr, {},
-                       nullptr, false, {}, proxyAddress),
+  EXPECT_EQ(Web_Access({.url = "http://parcora.test/start", .proxy = proxyAddress}),
             "direct");
   ASSERT_EQ(proxy.Requests().size(), 1u);
   EXPECT_EQ(proxy.Requests()[0].method, "GET");

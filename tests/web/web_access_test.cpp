@@ -41,7 +41,7 @@ TEST_F(WebTest, LongResponseHeaderBlockComesBackWhole) {
   for (int i = 0; i < 300; ++i) lines += "X-Line-" + std::to_string(i) + ": " + std::string(40, 'v') + "\r\n";
   LoopbackServer server(Answer(LoopbackServer::Response(200, "ok", lines)));
   Text headers;
-  Web_Access(server.BaseUrl() + "/", HttpMethod::Get, {}, nullptr, nullptr, {}, &headers);
+  Web_Access({.url = server.BaseUrl() + "/", .responseHeaders = &headers});
   EXPECT_GT(headers.size(), 15000u);
   EXPECT_EQ(headers, "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\n"
                      "Content-Length: 2\r\n" + lines.substr(0, lines.size() - 2));

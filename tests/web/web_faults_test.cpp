@@ -2,9 +2,6 @@
 // had arrived, and leaves nothing open behind it.
 
 #include <dirent.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -23,36 +20,38 @@ int OpenDescriptors() {
   return count;
 }
 
-// A port on 127.0.0.1 that nothing listens on.
-int ClosedPort() {
-  const int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  close(probe);
-  return ntohs(address.sin_port);
-}
-
 TEST_F(WebTest, BodyWithAZeroByte) {
   const std::string body("before\0after", 12);
   LoopbackServer server(Answer(LoopbackServer::Response(200, body)));
-  EXPECT_EQ(Web_Access(server.BaseUrl() + "/"), body);
+  EXPECT_EQ(Web_Access({.url = server.BaseUrl() + "/"}), body);
   EXPECT_EQ(Web_Fetch(server.BaseUrl() + "/"), "before");
 }
 
-TEST_F(WebTest, ClosedPortGivesEmptyResultsAndStillNormalisesGivenCookies) {
-  const std::string url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
-  EXPECT_EQ(Web_Fetch(url), "");
-  Text cookies = "a=1;  b=deleted";
-  Text newCookies = "stale";
-  Text headers = "stale";
-  EXPECT_EQ(Web_Access(url, HttpMethod::Get, {}, &cookies, &newCookies, {}, &headers), "");
-  EXPECT_EQ(cookies, "a=1");
-  EXPECT_EQ(newCookies, "");
-  EXPECT_EQ(headers, "");
+// A name that cannot resolve anywhere: a label of 64 letters is one more
+// than a DNS name may have, so the lookup fails on this machine without a
+// query going out, and ".invalid" is never delegated.
+std::string UnresolvableHost() { return std::string(64, 'a') + ".invalid"; }
+
+// No answer at all: the send fails. Nothing arrives, so no cookie is new, and
+// a given cookie text still goes through the merge.
+TEST_F(WebTest, ClosedPortAndUnresolvableNameEndAlike) {
+  const std::string addresses[] = {
+      "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/",
+      "http://" + UnresolvableHost() + "/",
+  };
+  for (const std::string& url : addresses) {
+    SCOPED_TRACE(url);
+    EXPECT_EQ(Web_Fetch(url), "");
+    Text cookies = "a=1;  b=deleted";
+    Text newCookies = "stale";
+    Text headers = "stale";
+    EXPECT_EQ(Web_Access({.url = url, .cookies = &cookies, .newCookies = &newCookies,
+                          .responseHeaders = &headers}),
+              "");
+    EXPECT_EQ(cookies, "a=1");
+    EXPECT_EQ(newCookies, "");
+    EXPECT_EQ(headers, "");
+  }
 }
 
 TEST_F(WebTest, UntrustedCertificateIsRefused) {
@@ -72,14 +71,24 @@ TEST_F(WebTest, UnsafeAddressSendsNothing) {
       server.BaseUrl() + "/a\rX: 1",
       server.BaseUrl() + std::string("/a\0b", 4),
       "http://user@127.0.0.1:" + port + "/",  // the split's host would not be libcurl's
+      server.BaseUrl() + "/" + std::string(size_t{8} << 20, 'a'),  // longer than libcurl takes
   };
   for (const std::string& url : unsafe) {
-    SCOPED_TRACE(url);
+    SCOPED_TRACE(url.substr(0, 80));
+    // Nothing could be set up, so the caller's texts stay as they were passed.
     Text cookies = "keep = me";
+    Text newCookies = "mine";
     Text headers = "untouched";
-    EXPECT_EQ(Web_Access(url, HttpMethod::Get, {}, &cookies, nullptr, {}, &headers), "");
+    WebOutcome outcome;
+    EXPECT_EQ(Web_Access({.url = url, .cookies = &cookies, .newCookies = &newCookies,
+                          .responseHeaders = &headers},
+                         &outcome),
+              "");
     EXPECT_EQ(cookies, "keep = me");
+    EXPECT_EQ(newCookies, "mine");
     EXPECT_EQ(headers, "untouched");
+    EXPECT_EQ(outcome.failure, WebFailure::BadAddress);
+    EXPECT_EQ(outcome.status, 0);
   }
   EXPECT_EQ(server.Requests().size(), 0u);
   EXPECT_EQ(server.AcceptedConnections(), 0);
@@ -126,13 +135,14 @@ TEST_F(WebTest, HostileServersEndWithWhatHadArrived) {
        },
        size_t{1} << 20},
   };
+  GiveUpOnStallsAfter(kStallAllowance);
   WebLimits limits = WebTest_Limits();
   limits.bodyCap = size_t{1} << 20;
   WebTest_SetLimits(limits);
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     LoopbackServer server(std::move(c.handler));
-    const Bytes body = Web_Access(server.BaseUrl() + "/");
+    const Bytes body = Web_Access({.url = server.BaseUrl() + "/"});
     EXPECT_EQ(body.size(), c.bodySize);
     if (c.bodySize == 7) {
       EXPECT_EQ(body, "partial");

@@ -1,7 +1,11 @@
 #include "ui/qt/input_hold.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -30,6 +34,25 @@ bool StartsAnything(QEvent::Type type) {
   }
 }
 
+// The widget an event sent to a top-level window would reach: the one under
+// the pointer, or for keys the one with the focus.
+QWidget* TargetOf(QObject* window, QEvent* event) {
+  QWidget* top = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->windowHandle() == window) {
+      top = widget;
+      break;
+    }
+  }
+  if (top == nullptr) return nullptr;
+  if (auto* pointer = dynamic_cast<QSinglePointEvent*>(event)) {
+    QWidget* child = top->childAt(pointer->position().toPoint());
+    return child != nullptr ? child : top;
+  }
+  QWidget* focus = QApplication::focusWidget();
+  return focus != nullptr && focus->window() == top ? focus : top;
+}
+
 }  // namespace
 
 InputHold::InputHold() = default;
@@ -41,6 +64,7 @@ InputHold::~InputHold() {
 void InputHold::Begin() {
   if (holding_ || !QCoreApplication::instance()) return;
   holding_ = true;
+  gesture_.reset();
   QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -56,12 +80,39 @@ void InputHold::Release() {
   held_.clear();
 }
 
+InputFate InputHold::FateOf(QObject* window, QEvent* event) {
+  const auto decide = [&] {
+    QWidget* target = TargetOf(window, event);
+    if (target != nullptr && !target->isEnabled()) return InputFate::Drop;
+    return policy_ && target != nullptr ? policy_(target, *event) : InputFate::Hold;
+  };
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      gesture_ = decide();
+      return *gesture_;
+    case QEvent::MouseButtonRelease: {
+      const InputFate fate = gesture_.value_or(decide());
+      gesture_.reset();
+      return fate;
+    }
+    default:
+      return decide();
+  }
+}
+
 bool InputHold::eventFilter(QObject* watched, QEvent* event) {
   // The window system delivers input to the top-level QWindow first; held
   // there, it reaches no widget until it is posted again.
-  if (holding_ && watched->isWindowType() && StartsAnything(event->type())) {
-    held_.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
-    return true;
+  if (!holding_ || !watched->isWindowType() || !StartsAnything(event->type())) return false;
+  switch (FateOf(watched, event)) {
+    case InputFate::Pass:
+      return false;
+    case InputFate::Drop:
+      return true;
+    case InputFate::Hold:
+      break;
   }
-  return false;
+  held_.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
+  return true;
 }

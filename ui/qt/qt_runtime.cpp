@@ -22,10 +22,9 @@
 #include "ui/qt/window_behaviour.h"
 
 QtRuntime::QtRuntime() {
-  // Message boxes and anything else without a font of its own draw in the
-  // windows' family too. It also spares loading the desktop's default face,
-  // which nothing here would draw with.
-  QApplication::setFont(Qt_WindowFont(FontRecord{}));
+  inputHold_.SetPolicy([this](QWidget* target, const QEvent& event) {
+    return FateDuringFetch(target, event);
+  });
 }
 
 QtRuntime::~QtRuntime() {

@@ -6,7 +6,9 @@
 // on a worker thread while the window thread waits in a local event loop, so
 // the windows keep painting and the clock line keeps ticking. Keyboard and
 // mouse input that arrives meanwhile is held and handed back once the page is
-// there (so it reaches the windows after the handler has ended); the other
+// there (so it reaches the windows after the handler has ended), except that
+// scrolling the report goes on at once and a click or Enter aimed at the
+// disabled query button is dropped, not replayed as a second query; the other
 // timers' ticks that fall due wait for the handler's end too, at most one per
 // timer. Closing the start window ends the wait at once: the window hides, the
 // handler gets empty pages and ends without showing anything more, and then
@@ -67,6 +69,7 @@ class QtRuntime : public WindowRuntime {
   void BeginBusy();
   void EndBusy();
   void AfterHandler();
+  InputFate FateDuringFetch(QWidget* target, const QEvent& event) const;
 
   QObject context_;  // owns deferred calls; they die with the runtime
   InputHold inputHold_;

@@ -3,11 +3,14 @@
 // and a close of the start window while a handler runs.
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 
 #include "ui/qt/page_fetch_job.h"
 #include "ui/qt/qt_runtime.h"
+#include "ui/qt/report_box.h"
 #include "ui/qt/tick_timer.h"
 #include "ui/qt/window_behaviour.h"
 
@@ -62,6 +65,31 @@ void QtRuntime::DeliverPendingTicks() {
     // A timer stopped or destroyed meanwhile has no tick left to deliver.
     if (tick.timer && tick.timer->Period() > 0) RunHandler(tick.handler);
   }
+}
+
+InputFate QtRuntime::FateDuringFetch(QWidget* target, const QEvent& event) const {
+  const QEvent::Type type = event.type();
+  if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
+    // Enter in the number box clicks the query button: disabled now, and
+    // enabled again by the time held input is replayed.
+    const int key = static_cast<const QKeyEvent&>(event).key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        target->objectName() == ObjectNameOf(NumberBoxName) && disabledButton_) {
+      return InputFate::Drop;
+    }
+    return InputFate::Hold;
+  }
+  // Scrolling the report, by the wheel or the scroll bar, starts no handler.
+  bool inScrollBar = false;
+  for (QWidget* widget = target; widget != nullptr; widget = widget->parentWidget()) {
+    inScrollBar |= qobject_cast<QScrollBar*>(widget) != nullptr;
+    if (dynamic_cast<ReportBox*>(widget) != nullptr) {
+      const bool pointer = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                           type == QEvent::MouseButtonDblClick;
+      return type == QEvent::Wheel || (inScrollBar && pointer) ? InputFate::Pass : InputFate::Hold;
+    }
+  }
+  return InputFate::Hold;
 }
 
 void QtRuntime::BeginBusy() {

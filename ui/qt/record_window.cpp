@@ -121,11 +121,7 @@ QFont Qt_WindowFont(const FontRecord& record) {
   QFont font(QString::fromLatin1(ChineseFontFamily));
   font.setPixelSize(record.pixelHeight > 0 ? record.pixelHeight : DefaultFontPixels);
   font.setBold(record.bold);
-  // The family's outlines are drawn as designed. Hinted, every glyph would
-  // first go through FreeType's auto-hinter, which the desktop's usual
-  // "slight" setting selects: a third of the time to the first paint, for
-  // strokes that at these sizes look no clearer.
-  font.setHintingPreference(QFont::PreferNoHinting);
+  // Hinting is left to the desktop's settings, as for every other program.
   return font;
 }
 
@@ -133,7 +129,8 @@ RecordWindow::RecordWindow(const WindowRecord& record) : name_(record.name) {
   setObjectName(ObjectNameOf(record.name));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(Qt_FromGbk(record.title));
-  setFont(Qt_WindowFont(FontRecord{}));
+  // Only the record's controls get the record's family and sizes; anything
+  // else in a window keeps the desktop's font, as message boxes do.
   CreateControls(record);
   PlaceOnScreen(record);
 }

@@ -21,7 +21,7 @@ inline constexpr int DefaultFontPixels = 12;
 inline constexpr int FrameWidth = 3;
 inline constexpr int CaptionHeight = 19;
 
-// The windows' font at a record's size and weight.
+// A record control's font: the windows' family at the record's size and weight.
 QFont Qt_WindowFont(const FontRecord& record);
 
 class RecordWindow : public QWidget {
