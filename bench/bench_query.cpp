@@ -51,12 +51,12 @@ class MemoryRuntime : public WindowRuntime {
   void Run(std::string_view) override {}
   // The trace reply comes from copies made before the round starts: what a
   // fetch costs is the network's share, not the report's.
-  Text FetchPage(const Text& url) override {
-    if (url.find("/autonumber/") != Text::npos) return detection;
-    if (preparedTraces.empty()) return trace;
+  FetchedPage Exchange(const WebRequest& request) override {
+    if (request.url.find("/autonumber/") != Text::npos) return {detection, {}};
+    if (preparedTraces.empty()) return {trace, {}};
     Text reply = std::move(preparedTraces.back());
     preparedTraces.pop_back();
-    return reply;
+    return {std::move(reply), {}};
   }
 
   Text detection;

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "query/failure_reasons.h"
+#include "query/official_api.h"
 #include "query/reply_reading.h"
 #include "query/report_clock.h"
 #include "query/track_regex.h"
@@ -34,9 +36,11 @@ constexpr MethodPattern MethodTwoPattern{
 
 Text TypedNumber() { return Ui_GetText(NumberBox); }
 
-// An empty number is never sent: the fetch counts as failed.
-Text FetchForNumber(const Text& number, const Text& address) {
-  return number.empty() ? Text() : Ui_FetchPage(address);
+// An empty number is never sent: the exchange counts as failed.
+Text FetchForNumber(const Text& number, const Text& address, ExchangeRecord& record) {
+  if (number.empty()) return {};
+  record.sent = true;
+  return Ui_FetchPage(address, &record.outcome);
 }
 
 Text WithoutLocationDelimiter(Text text) {
@@ -46,7 +50,9 @@ Text WithoutLocationDelimiter(Text text) {
   return Text_ReplacePairs(text, LocationDelimiter, "");
 }
 
-MethodRun RunMethod(const MethodPattern& pattern, const Text& replyText) {
+// The web endpoints' replies are read with the method's pattern, as the
+// window has always read them.
+MethodRun RunPattern(const MethodPattern& pattern, const Text& replyText) {
   Query_CreateTrackRegex();
   RegexObject& regex = *TrackRegex;
   regex.Create(Text(pattern.pattern), replyText);
@@ -64,33 +70,130 @@ MethodRun RunMethod(const MethodPattern& pattern, const Text& replyText) {
   return run;
 }
 
+// The official API's entries carry more members than the patterns expect,
+// so they are shown as read by member name.
+MethodRun RunByMemberName(QueryMethod method, const TraceReplyFacts& trace) {
+  MethodRun run;
+  run.method = method;
+  for (const ReplyEntry& entry : trace.entries) {
+    run.entries.push_back({entry.time.value_or(Text()), entry.context.value_or(Text())});
+  }
+  run.finishedAt = Query_CurrentTime();
+  return run;
+}
+
 bool Echoes(const Text& echoed, const Text& number) { return !number.empty() && echoed == number; }
+
+// Hides the official API's key in anything that might be shown.
+Text WithoutKey(Text text, const Text& key) {
+  if (key.empty()) return text;
+  for (size_t at = text.find(key); at != Text::npos; at = text.find(key, at)) {
+    text.replace(at, key.size(), "***");
+  }
+  return text;
+}
+
+struct Exchanges {
+  ExchangeRecord detection;
+  ExchangeRecord trace;
+  Text replyText;  // the trace reply in code page 936
+};
+
+void DetectOnWeb(QueryResult& result, Exchanges& exchanges) {
+  const Text detection = FetchForNumber(result.number, Query_DetectionAddress(result.number),
+                                        exchanges.detection);
+  result.companyCode = Text_Between(detection, "[{\"comCode\":\"", "\",\"id\":\"");
+  result.candidates = Reply_ReadCandidates(detection);
+}
+
+void TraceOnWeb(QueryResult& result, const QueryOptions& options, Exchanges& exchanges) {
+  const Text number = TypedNumber();
+  Text address = Query_TraceAddress(result.companyCode, number);
+  if (!options.phone.empty()) address += "&phone=" + Query_PercentEncode(options.phone);
+  exchanges.replyText = Code_Utf8ToAnsi(FetchForNumber(number, address, exchanges.trace));
+  result.echoedNumber = Text_Between(exchanges.replyText, "\"nu\":\"", "\",\"");
+  result.trace = Reply_ReadTrace(exchanges.replyText);
+}
+
+// Detection of the official API; a refusal ends the query before the trace.
+std::optional<QueryFailure> DetectOfficially(QueryResult& result, const QueryOptions& options,
+                                             Exchanges& exchanges) {
+  const Text reply = FetchForNumber(
+      result.number, Official_DetectionAddress(result.number, options.credentials.key),
+      exchanges.detection);
+  if (auto refusal = Official_ReadRefusal(reply)) {
+    refusal->kind = FailureKind::Credentials;
+    return refusal;
+  }
+  result.candidates = Official_ReadCandidates(reply);
+  if (!result.candidates.empty()) result.companyCode = result.candidates.front().code;
+  return std::nullopt;
+}
+
+std::optional<QueryFailure> TraceOfficially(QueryResult& result, const QueryOptions& options,
+                                            Exchanges& exchanges) {
+  const Text number = TypedNumber();
+  if (number.empty()) return std::nullopt;
+  exchanges.trace.sent = true;
+  FetchedPage page = Ui_Exchange(
+      Official_QueryRequest(options.credentials, result.companyCode, number, options.phone));
+  exchanges.trace.outcome = std::move(page.outcome);
+  if (const size_t zero = page.body.find('\0'); zero != Bytes::npos) page.body.resize(zero);
+  exchanges.replyText = Code_Utf8ToAnsi(page.body);
+  result.trace = Reply_ReadTrace(exchanges.replyText);
+  result.echoedNumber = result.trace.number.value_or(Text());
+  return Official_ReadRefusal(page.body);
+}
 
 }  // namespace
 
-QueryResult Query_Perform(QueryKind kind) {
+QueryResult Query_Perform(QueryKind kind, const QueryOptions& options) {
   QueryResult result;
   result.kind = kind;
-
   result.number = TypedNumber();
-  const Text detection = FetchForNumber(result.number, Query_DetectionAddress(result.number));
-  result.companyCode = Text_Between(detection, "[{\"comCode\":\"", "\",\"id\":\"");
-  result.candidates = Reply_ReadCandidates(detection);
+  const bool official = options.backend == QueryBackend::Official;
 
-  Text number = TypedNumber();
-  const Text replyText =
-      Code_Utf8ToAnsi(FetchForNumber(number, Query_TraceAddress(result.companyCode, number)));
-  result.echoedNumber = Text_Between(replyText, "\"nu\":\"", "\",\"");
-  result.trace = Reply_ReadTrace(replyText);
+  Exchanges exchanges;
+  std::optional<QueryFailure> refusal;
+  if (options.company) {
+    result.companyCode = *options.company;
+  } else if (official) {
+    refusal = DetectOfficially(result, options, exchanges);
+  } else {
+    DetectOnWeb(result, exchanges);
+  }
+  if (!refusal && official && !result.number.empty() && result.companyCode.empty() &&
+      !Failure_OfExchange(exchanges.detection)) {
+    refusal = QueryFailure{FailureKind::NoCompany,
+                           Gbk("the service could not tell which courier the number belongs to; "
+                               "name one with --company")};
+  }
+  if (!refusal) {
+    if (official) {
+      refusal = TraceOfficially(result, options, exchanges);
+    } else {
+      TraceOnWeb(result, options, exchanges);
+    }
+  }
 
-  result.matched = Echoes(result.echoedNumber, TypedNumber());
+  const Text number = TypedNumber();
+  result.matched = !refusal && Echoes(result.echoedNumber, number);
   if (result.matched) {
     if (Ui_GetChecked(MethodOneBox) == CheckState::Checked) {
-      result.methods.push_back(RunMethod(MethodOnePattern, replyText));
+      result.methods.push_back(official ? RunByMemberName(QueryMethod::One, result.trace)
+                                        : RunPattern(MethodOnePattern, exchanges.replyText));
     }
     if (Ui_GetChecked(MethodTwoBox) == CheckState::Checked) {
-      result.methods.push_back(RunMethod(MethodTwoPattern, replyText));
+      result.methods.push_back(official ? RunByMemberName(QueryMethod::Two, result.trace)
+                                        : RunPattern(MethodTwoPattern, exchanges.replyText));
     }
+  } else {
+    QueryFailure failure = refusal ? *refusal
+                                   : Failure_OfMismatch(result, number, exchanges.detection,
+                                                        exchanges.trace, exchanges.replyText,
+                                                        options.company.has_value());
+    failure.message = WithoutKey(std::move(failure.message), options.credentials.key);
+    result.failure = std::move(failure);
   }
   return result;
 }

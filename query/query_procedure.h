@@ -4,9 +4,11 @@
 // It writes nothing; the report is rendered from the value
 // (query/report_render.h).
 
+#include "query/query_options.h"
 #include "query/query_result.h"
 
 // The number is read before each request and again for the comparison, as
 // the user may edit it while a fetch keeps the window responsive. Both
-// method boxes are read after the replies are in.
-QueryResult Query_Perform(QueryKind kind);
+// method boxes are read after the replies are in. The window queries with
+// the default options.
+QueryResult Query_Perform(QueryKind kind, const QueryOptions& options = {});

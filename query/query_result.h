@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "query/query_failure.h"
 #include "text/date_time.h"
 #include "text/text_primitives.h"
 
@@ -71,4 +72,5 @@ struct QueryResult {
   Text echoedNumber;                        // as cut from the trace reply
   bool matched = false;                     // the reply echoed the typed number
   std::vector<MethodRun> methods;           // in the order they ran, method one first
+  std::optional<QueryFailure> failure;      // why, when the reply did not match
 };

@@ -30,7 +30,11 @@ bool Ui_IsWebAddress(std::string_view url) {
   return startsWithFolded("http://") || startsWithFolded("https://");
 }
 
-Text WindowRuntime::FetchPage(const Text& url) { return Web_Fetch(url); }
+FetchedPage WindowRuntime::Exchange(const WebRequest& request) {
+  FetchedPage page;
+  page.body = Web_Access(request, &page.outcome);
+  return page;
+}
 
 void Ui_SetRuntime(WindowRuntime* runtime) { installedRuntime = runtime; }
 
@@ -94,6 +98,16 @@ void Ui_RunExitRoutines() {
   for (auto routine : ExitRoutines()) routine();
 }
 
-Text Ui_FetchPage(const Text& url) {
-  return installedRuntime ? installedRuntime->FetchPage(url) : Web_Fetch(url);
+FetchedPage Ui_Exchange(const WebRequest& request) {
+  if (installedRuntime) return installedRuntime->Exchange(request);
+  FetchedPage page;
+  page.body = Web_Access(request, &page.outcome);
+  return page;
+}
+
+Text Ui_FetchPage(const Text& url, WebOutcome* outcome) {
+  FetchedPage page = Ui_Exchange(WebRequest{.url = url});
+  if (const size_t zero = page.body.find('\0'); zero != Bytes::npos) page.body.resize(zero);
+  if (outcome) *outcome = std::move(page.outcome);
+  return std::move(page.body);
 }

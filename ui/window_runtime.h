@@ -11,6 +11,13 @@
 #include <string_view>
 
 #include "text/text_primitives.h"
+#include "web/web_access.h"
+
+// What one exchange brought back: the body, and why it may be incomplete.
+struct FetchedPage {
+  Bytes body;
+  WebOutcome outcome;
+};
 
 enum class CheckState { Unchecked = 0, Checked = 1 };
 
@@ -41,10 +48,11 @@ class WindowRuntime {
   // Shows the start window and handles events until no window is left.
   virtual void Run(std::string_view window) = 0;
 
-  // Runs one blocking page fetch for the logic. This default fetches on the
-  // calling thread; a window runtime fetches off the window thread and keeps
-  // the window painting until the page is there.
-  virtual Text FetchPage(const Text& url);
+  // Runs one blocking exchange for the logic. The logic's requests carry no
+  // cookie or header out-pointers. This default runs on the calling thread; a
+  // window runtime runs it off the window thread and keeps the window
+  // painting until the reply is there.
+  virtual FetchedPage Exchange(const WebRequest& request);
 };
 
 // The runtime the Ui_* operations use; not owned. Nothing is installed at start.
@@ -74,5 +82,8 @@ void Ui_Run(std::string_view window);
 // Runs the registered exit routines in the order of registration; the
 // program's entry calls it once, after its entry routine has returned.
 void Ui_RunExitRoutines();
-// The page fetch the logic uses: the installed runtime's FetchPage.
-Text Ui_FetchPage(const Text& url);
+// The one way the logic reaches the network: the installed runtime's Exchange.
+FetchedPage Ui_Exchange(const WebRequest& request);
+// A GET of one address through Ui_Exchange, cut at its first zero byte as
+// Web_Fetch cuts it; `outcome`, when given, tells why it may be empty.
+Text Ui_FetchPage(const Text& url, WebOutcome* outcome = nullptr);

@@ -1,5 +1,6 @@
 #include "cli_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <span>
 #include <string_view>
@@ -21,6 +22,9 @@ struct OptionEntry {
   ApplyOption apply;
 };
 
+constexpr int WebPollingFloor = 30'000;
+constexpr int OfficialPollingFloor = 1'800'000;
+
 std::optional<int> PositiveInteger(std::string_view text) {
   int value = 0;
   const char* end = text.data() + text.size();
@@ -40,6 +44,28 @@ constexpr OptionEntry optionTable[] = {
        // Both request paths start with "/", so a trailing slash would double it.
        while (value.size() > 1 && value.back() == '/') value.remove_suffix(1);
        options.service = std::string(value);
+     }},
+    {"backend", ArgumentKind::Value, "web|official",
+     "the service's web endpoints (default) or its official query API (needs a key)",
+     [](CliOptions& options, std::string_view value, std::string& error) {
+       if (value == "web") options.backend = BackendChoice::Web;
+       else if (value == "official") options.backend = BackendChoice::Official;
+       else error = "--backend takes web or official, not '" + std::string(value) + "'";
+     }},
+    {"company", ArgumentKind::Value, "CODE",
+     "skip detection and query the trace with this company code (e.g. yuantong)",
+     [](CliOptions& options, std::string_view value, std::string& error) {
+       if (value.empty()) error = "--company needs a company code";
+       else options.company = std::string(value);
+     }},
+    {"phone", ArgumentKind::Value, "DIGITS",
+     "the last four digits of the sender's or recipient's phone, for couriers that ask",
+     [](CliOptions& options, std::string_view value, std::string& error) {
+       const bool fourDigits = value.size() == 4 && std::all_of(value.begin(), value.end(), [](char c) {
+         return c >= '0' && c <= '9';
+       });
+       if (fourDigits) options.phone = std::string(value);
+       else error = "--phone takes exactly four digits, not '" + std::string(value) + "'";
      }},
     {"method", ArgumentKind::Value, "1|2|both|none",
      "which extraction methods run (default 1)",
@@ -131,6 +157,18 @@ std::string ParseArguments(std::span<const std::string> arguments, CliOptions& o
   if (options.help) return {};
   if (!haveNumber) return "missing NUMBER (give \"\" to query the empty number)";
   if (options.count && options.everyMilliseconds == 0) return "--count needs --every";
+  if (options.everyMilliseconds > 0 && !options.service) {
+    // The built-in services block clients that ask more often than this.
+    if (options.backend == BackendChoice::Web && options.everyMilliseconds < WebPollingFloor) {
+      return "--every must be at least 30000 ms against the built-in service, which blocks "
+             "clients that poll faster";
+    }
+    if (options.backend == BackendChoice::Official &&
+        options.everyMilliseconds < OfficialPollingFloor) {
+      return "--every must be at least 1800000 ms (30 minutes) against the official API, which "
+             "locks a number queried more often";
+    }
+  }
   return {};
 }
 
@@ -151,7 +189,8 @@ CliParseResult Cli_Parse(const std::vector<std::string>& arguments) {
 
 std::string Cli_UsageText() {
   std::string text =
-      "Usage: parcora-query [--service URL] [--method 1|2|both|none] [--encoding utf-8|gbk]\n"
+      "Usage: parcora-query [--service URL] [--backend web|official] [--company CODE]\n"
+      "                     [--phone DIGITS] [--method 1|2|both|none] [--encoding utf-8|gbk]\n"
       "                     [--every MS [--count N]] [--json] NUMBER\n"
       "\n"
       "Looks up a courier tracking number and prints the report the window would show.\n"
@@ -177,6 +216,15 @@ std::string Cli_UsageText() {
     text += '\n';
   }
   text +=
+      "\n"
+      "When the error text is written, standard error says why in one line.\n"
+      "Against the built-in services --every is at least 30000 ms (web) or 1800000 ms\n"
+      "(official); after a failed run the next waits twice as long (at most an hour),\n"
+      "and the runs end by themselves once the parcel is delivered.\n"
+      "\n"
+      "The official API reads its account from PARCORA_KD100_CUSTOMER and PARCORA_KD100_KEY,\n"
+      "or else from $XDG_CONFIG_HOME/parcora/official-api (lines customer=... and key=...),\n"
+      "which only its owner may read.\n"
       "\n"
       "Exit status: 0 when the service echoed the number, 1 when the error text was\n"
       "written (after --every, the last run decides), 2 for a usage error.\n";

@@ -7,11 +7,15 @@
 #include <vector>
 
 enum class MethodChoice { One, Two, Both, None };
+enum class BackendChoice { Web, Official };
 enum class OutputEncoding { Utf8, Gbk };
 
 struct CliOptions {
   std::string number;                  // UTF-8, as given on the command line
-  std::optional<std::string> service;  // replaces the built-in tracking service base
+  std::optional<std::string> service;  // replaces the chosen backend's built-in base address
+  BackendChoice backend = BackendChoice::Web;
+  std::optional<std::string> company;  // skips detection
+  std::string phone;                   // four ASCII digits, or empty
   MethodChoice method = MethodChoice::One;  // method one, as the window starts
   OutputEncoding encoding = OutputEncoding::Utf8;
   int everyMilliseconds = 0;           // 0: one query, no timer

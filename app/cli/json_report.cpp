@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "query/parcel_state.h"
 #include "text/code_page.h"
 
 namespace {
@@ -36,6 +37,22 @@ Json ReplyEntries(const TraceReplyFacts& trace) {
   return entries;
 }
 
+Json Candidates(const QueryResult& result) {
+  Json candidates = Json::array();
+  for (const CompanyCandidate& candidate : result.candidates) {
+    Json item = {{"code", Utf8(candidate.code)}};
+    if (!candidate.name.empty()) item["name"] = Utf8(candidate.name);
+    candidates.push_back(std::move(item));
+  }
+  return candidates;
+}
+
+Json State(const TraceReplyFacts& trace) {
+  const std::optional<int> state = State_Number(trace);
+  if (!state) return nullptr;
+  return {{"number", *state}, {"name", Utf8(State_Name(*state))}};
+}
+
 }  // namespace
 
 std::string Cli_JsonDocument(const QueryResult& result) {
@@ -44,8 +61,15 @@ std::string Cli_JsonDocument(const QueryResult& result) {
   // The detection reply is cut as fetched, so the code is still the service's UTF-8.
   document["company"] = result.companyCode;
   document["matched"] = result.matched;
+  document["candidates"] = Candidates(result);
+  document["state"] = State(result.trace);
+  document["delivered"] = State_Delivered(result.trace);
   document["methods"] = MethodsShown(result);
   document["entries"] = ReplyEntries(result.trace);
+  if (result.failure) {
+    document["error"] = {{"kind", Failure_KindName(result.failure->kind)},
+                         {"message", Utf8(result.failure->message)}};
+  }
   // Bytes that are not UTF-8 (a broken reply) come out as U+FFFD instead of
   // ending the program.
   return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -4,6 +4,9 @@
 
 #include "console_runtime.h"
 #include "json_report.h"
+#include "official_credentials.h"
+#include "query/official_api.h"
+#include "query/parcel_state.h"
 #include "query/query_procedure.h"
 #include "query/report_render.h"
 #include "query/track_regex.h"
@@ -15,6 +18,7 @@ namespace {
 
 constexpr int StatusEchoed = 0;
 constexpr int StatusErrorText = 1;
+constexpr int StatusUsageError = 2;
 
 void WriteOut(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
@@ -24,32 +28,80 @@ void WriteReport(const QueryResult& result, OutputEncoding encoding) {
   }
 }
 
-// Runs one query and writes what it found; returns its exit status.
-int RunOnce(const CliOptions& options, QueryKind kind) {
-  const QueryResult result = Query_Perform(kind);
+void SayWhy(const QueryFailure& failure) {
+  std::fprintf(stderr, "parcora-query: %s\n", Code_GbkToUtf8(failure.message).c_str());
+}
+
+// Runs one query and writes what it found.
+QueryResult RunOnce(const CliOptions& options, const QueryOptions& queryOptions, QueryKind kind) {
+  QueryResult result = Query_Perform(kind, queryOptions);
   if (options.json) {
     WriteOut(Cli_JsonDocument(result));
   } else {
     WriteReport(result, options.encoding);
   }
   std::fflush(stdout);
-  return result.matched ? StatusEchoed : StatusErrorText;
+  if (result.failure) SayWhy(*result.failure);
+  return result;
+}
+
+// The options of the query itself, with the official API's account when it
+// is asked for; empty with `error` set when it cannot be had.
+std::optional<QueryOptions> QueryOptionsOf(const CliOptions& options, std::string& error) {
+  QueryOptions queryOptions;
+  if (options.company) queryOptions.company = Code_Utf8ToAnsi(*options.company);
+  queryOptions.phone = options.phone;
+  if (options.backend == BackendChoice::Official) {
+    queryOptions.backend = QueryBackend::Official;
+    CredentialsLookup lookup = Cli_LoadOfficialCredentials();
+    if (!lookup.credentials) {
+      error = lookup.error;
+      return std::nullopt;
+    }
+    queryOptions.credentials = *lookup.credentials;
+  }
+  return queryOptions;
+}
+
+void PointAtService(const CliOptions& options) {
+  if (!options.service) return;
+  const Text base = Code_Utf8ToAnsi(*options.service);
+  if (options.backend == BackendChoice::Official) {
+    Query_SetOfficialServiceBase(base);
+  } else {
+    Query_SetTrackServiceBase(base);
+  }
 }
 
 }  // namespace
 
 int Cli_RunQueries(const CliOptions& options) {
-  if (options.service) Query_SetTrackServiceBase(Code_Utf8ToAnsi(*options.service));
+  std::string error;
+  const std::optional<QueryOptions> queryOptions = QueryOptionsOf(options, error);
+  if (!queryOptions) {
+    std::fprintf(stderr, "parcora-query: %s\n", error.c_str());
+    return StatusUsageError;
+  }
+  PointAtService(options);
   Query_CreateTrackRegex();
 
   ConsoleRuntime runtime(Code_Utf8ToAnsi(options.number), options.method);
   Ui_SetRuntime(&runtime);
   int status = StatusEchoed;
   if (options.everyMilliseconds > 0) {
-    Cli_RunEvery(options.everyMilliseconds, options.count,
-                 [&] { status = RunOnce(options, QueryKind::Timed); });
+    Cli_RunEvery(options.everyMilliseconds, options.count, [&] {
+      const QueryResult result = RunOnce(options, *queryOptions, QueryKind::Timed);
+      status = result.matched ? StatusEchoed : StatusErrorText;
+      if (!result.matched) return TickVerdict::Failed;
+      if (State_Delivered(result.trace)) {
+        std::fprintf(stderr, "parcora-query: the parcel is delivered; no more runs\n");
+        return TickVerdict::Finished;
+      }
+      return TickVerdict::Succeeded;
+    });
   } else {
-    status = RunOnce(options, QueryKind::Button);
+    status = RunOnce(options, *queryOptions, QueryKind::Button).matched ? StatusEchoed
+                                                                         : StatusErrorText;
   }
   Ui_SetRuntime(nullptr);
   Query_ReleaseTrackRegex();

@@ -1,8 +1,10 @@
 #pragma once
 // Runs the query the options ask for through the console runtime: once, or
 // on the timer of --every, writing the report or one JSON document per run to
-// standard output. Returns the exit status: 0 when the service echoed the
-// number, 1 when the error text was written (the last run decides).
+// standard output and, for a run that failed, its reason to standard error.
+// Returns the exit status: 0 when the service echoed the number, 1 when the
+// error text was written (the last run decides), 2 when the options cannot
+// be acted on (the official API without an account).
 
 #include "cli_options.h"
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -78,18 +79,36 @@ bool WaitUntil(Clock::time_point due) {
 }  // namespace
 
 int Cli_RunEvery(int periodMilliseconds, std::optional<int> count,
-                 const std::function<void()>& tick) {
+                 const std::function<TickVerdict()>& tick) {
   InterruptGuard guard;
   const auto period = std::chrono::milliseconds(periodMilliseconds);
+  // A period longer than the back-off's ceiling is never shortened by it.
+  const auto longestWait = std::max<std::chrono::milliseconds>(std::chrono::hours(1), period);
+  auto wait = period;
   auto due = Clock::now() + period;
   int runs = 0;
   while (!count || runs < *count) {
     if (!WaitUntil(due)) break;
-    tick();
+    const TickVerdict verdict = tick();
     ++runs;
+    if (verdict == TickVerdict::Finished) break;
+    const auto now = Clock::now();
+    if (verdict == TickVerdict::Failed) {
+      wait = std::min(wait * 2, longestWait);
+      due = now + wait;
+      std::fprintf(stderr, "parcora-query: the run failed; waiting %lld ms before the next\n",
+                   static_cast<long long>(wait.count()));
+      continue;
+    }
+    if (wait != period) {
+      wait = period;
+      due = now + period;
+      std::fprintf(stderr, "parcora-query: the run succeeded; back to every %d ms\n",
+                   periodMilliseconds);
+      continue;
+    }
     // Keep the beat of the start; if ticks fell due meanwhile, one of them is
     // pending and runs at once, the others are dropped.
-    auto now = Clock::now();
     due += period;
     if (due <= now) {
       auto missed = (now - due) / period;

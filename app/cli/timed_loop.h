@@ -11,7 +11,15 @@
 #include <functional>
 #include <optional>
 
-// Runs `tick` up to `count` times (absent: until interrupted); returns how
-// many ticks ran.
+// What a tick tells the loop about the run it made.
+enum class TickVerdict {
+  Succeeded,  // the beat goes on (and comes back after failures)
+  Failed,     // the next run waits twice as long as the last wait, at most an hour
+  Finished,   // nothing more to ask: the loop ends
+};
+
+// Runs `tick` up to `count` times (absent: until interrupted or finished);
+// returns how many ticks ran. A change of the wait after a failure, and its
+// return to the period after a success, is said on standard error.
 int Cli_RunEvery(int periodMilliseconds, std::optional<int> count,
-                 const std::function<void()>& tick);
+                 const std::function<TickVerdict()>& tick);

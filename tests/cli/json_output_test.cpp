@@ -35,7 +35,8 @@ Json RunJson(TrackingService& service, const std::string& traceBody,
   arguments.push_back("YT1");
   ChildResult result = RunQuery(arguments);
   EXPECT_EQ(result.exitStatus, expectedStatus);
-  EXPECT_EQ(result.err, "");
+  // A failed run says why on standard error, in one line.
+  EXPECT_EQ(result.err.empty(), expectedStatus == 0) << result.err;
   // One document on one line, its members in the documented order.
   EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << result.out;
   EXPECT_TRUE(result.out.starts_with("{\"number\":")) << result.out;
@@ -107,7 +108,10 @@ TEST(QueryProgramJson, MismatchAndUnreadableReplies) {
 
 TEST(QueryProgramJson, EveryRunPrintsItsOwnLine) {
   TrackingService service;
-  service.ServeTraceBody(UsualOrder);
+  // Still on its way: a delivered parcel would end the runs after the first.
+  std::string inTransit = UsualOrder;
+  inTransit.replace(inTransit.find("\"ischeck\":\"1\""), 13, "\"ischeck\":\"0\"");
+  service.ServeTraceBody(inTransit);
   ChildResult result = RunQuery(
       {"--service", service.BaseUrl(), "--json", "--every", "50", "--count", "2", "YT1"});
   EXPECT_EQ(result.exitStatus, 0);

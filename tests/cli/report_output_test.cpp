@@ -1,6 +1,8 @@
 // The report on standard output, byte for byte, and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <csignal>
 #include <functional>
 
@@ -116,7 +118,13 @@ TEST(QueryProgramReport, ExitStatusFollowsTheEcho) {
     arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
     ChildResult result = RunQuery(arguments);
     EXPECT_EQ(result.exitStatus, row.status);
-    EXPECT_EQ(result.err, "");
+    // The error text comes with one line on standard error that says why.
+    if (row.status == 0) {
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_TRUE(result.err.starts_with("parcora-query: ")) << result.err;
+      EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    }
     EXPECT_TRUE(row.outputIsRight(result.out)) << result.out;
   }
 }
@@ -142,8 +150,10 @@ TEST(QueryProgramReport, EmptyNumberIsAQueryNotAUsageError) {
   TrackingService service;
   service.ServeNotFound();
   ChildResult result = RunQuery({"--service", service.BaseUrl(), ""});
-  EXPECT_EQ(result.err, "");
   ASSERT_NE(result.exitStatus, 2);
+  EXPECT_EQ(result.err, result.exitStatus == 1
+                            ? "parcora-query: no number given; an empty number is never sent\n"
+                            : "");
   EXPECT_EQ(result.exitStatus == 1, result.out == ErrorText) << result.out;
 }
 
@@ -152,7 +162,7 @@ TEST(QueryProgramTimed, ThreeFailedRunsLeaveThreeErrorTextsOnOneLine) {
   ChildResult result =
       RunQuery({"--service", failing.BaseUrl(), "--every", "50", "--count", "3", "YT1"});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 6) << "a reason and a wait each";
   EXPECT_EQ(result.out, ErrorText + ErrorText + ErrorText);
   // Each run asks twice: the company, then the trace.
   EXPECT_EQ(failing.Requests().size(), 6u);

@@ -111,9 +111,14 @@ void RecordingRuntime::Run(std::string_view window) {
   for (auto& [name, timer] : timers_) timer.period = 0;
 }
 
-Text RecordingRuntime::FetchPage(const Text& url) {
-  fetchedUrls_.push_back(url);
-  Text page = PageSource ? PageSource(url) : Web_Fetch(url);
+FetchedPage RecordingRuntime::Exchange(const WebRequest& request) {
+  fetchedUrls_.push_back(request.url);
+  FetchedPage page;
+  if (PageSource) {
+    page.body = PageSource(request.url);
+  } else {
+    page.body = Web_Access(request, &page.outcome);
+  }
   SpendTime(FetchDuration);
   return page;
 }

@@ -54,9 +54,9 @@ class RecordingRuntime : public WindowRuntime {
   void OpenUrl(const Text& url) override;
   // Loads the start window, runs Session, then closes every window.
   void Run(std::string_view window) override;
-  // Web_Fetch, or PageSource when set; each fetch takes FetchDuration of
-  // virtual time, during which due ticks become pending.
-  Text FetchPage(const Text& url) override;
+  // Web_Access, or PageSource when set; each exchange takes FetchDuration
+  // of virtual time, during which due ticks become pending.
+  FetchedPage Exchange(const WebRequest& request) override;
 
   // What a user does. Click toggles a check box first, then raises the
   // bound click handler; it returns false (and does nothing) when the

@@ -97,8 +97,8 @@ std::string TrackingService::DetectionReply(std::string_view number, std::string
 std::string TrackingService::TraceReply(std::string_view number,
                                         const std::vector<TraceEntry>& entries, EntryLayout layout) {
   std::string reply = "{\"message\":\"ok\",\"nu\":\"" + std::string(number) +
-                      "\",\"ischeck\":\"1\",\"condition\":\"F00\",\"com\":\"yuantong\","
-                      "\"status\":\"200\",\"state\":\"3\",\"data\":[";
+                      "\",\"ischeck\":\"0\",\"condition\":\"F00\",\"com\":\"yuantong\","
+                      "\"status\":\"200\",\"state\":\"0\",\"data\":[";
   for (size_t i = 0; i < entries.size(); ++i) {
     const TraceEntry& entry = entries[i];
     if (i > 0) reply += ",";

@@ -5,12 +5,20 @@
 
 #include "web/web_access.h"
 
-std::shared_ptr<PageFetchJob> PageFetchJob::Start(const Text& url) {
+std::shared_ptr<PageFetchJob> PageFetchJob::Start(const WebRequest& request) {
   std::shared_ptr<PageFetchJob> job(new PageFetchJob());
   // The destructor joins the worker, so the job outlives every use of it
   // on the worker thread.
   PageFetchJob* raw = job.get();
-  job->worker_ = std::thread([raw, url] { raw->Finish(Web_Fetch(url)); });
+  WebRequest own = request;
+  own.cookies = nullptr;
+  own.newCookies = nullptr;
+  own.responseHeaders = nullptr;
+  job->worker_ = std::thread([raw, own = std::move(own)] {
+    FetchedPage page;
+    page.body = Web_Access(own, &page.outcome);
+    raw->Finish(std::move(page));
+  });
   return job;
 }
 
@@ -21,7 +29,7 @@ void PageFetchJob::SetWaiter(QEventLoop* loop) {
   waiter_ = loop;
 }
 
-Text PageFetchJob::TakePage() {
+FetchedPage PageFetchJob::TakePage() {
   std::lock_guard<std::mutex> lock(mutex_);
   return std::move(page_);
 }
@@ -30,7 +38,7 @@ void PageFetchJob::Join() {
   if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
 }
 
-void PageFetchJob::Finish(Text page) {
+void PageFetchJob::Finish(FetchedPage page) {
   std::lock_guard<std::mutex> lock(mutex_);
   page_ = std::move(page);
   done_.store(true);

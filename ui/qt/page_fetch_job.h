@@ -9,14 +9,15 @@
 #include <mutex>
 #include <thread>
 
-#include "text/text_primitives.h"
+#include "ui/window_runtime.h"
 
 class QEventLoop;
 
 class PageFetchJob {
  public:
-  // Starts Web_Fetch(url) on a new thread.
-  static std::shared_ptr<PageFetchJob> Start(const Text& url);
+  // Starts Web_Access(request) on a new thread. The request's out-pointers
+  // are not followed: the job may outlive the handler that asked.
+  static std::shared_ptr<PageFetchJob> Start(const WebRequest& request);
   ~PageFetchJob();
   PageFetchJob(const PageFetchJob&) = delete;
   PageFetchJob& operator=(const PageFetchJob&) = delete;
@@ -24,17 +25,17 @@ class PageFetchJob {
   // The loop to wake when the page arrives; nullptr before the loop goes away.
   void SetWaiter(QEventLoop* loop);
   bool Done() const { return done_.load(); }
-  Text TakePage();
+  FetchedPage TakePage();
   // Waits for the worker to end.
   void Join();
 
  private:
   PageFetchJob() = default;
-  void Finish(Text page);
+  void Finish(FetchedPage page);
 
   std::mutex mutex_;
   QEventLoop* waiter_ = nullptr;
-  Text page_;
+  FetchedPage page_;
   std::atomic<bool> done_{false};
   std::thread worker_;
 };

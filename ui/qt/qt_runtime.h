@@ -45,7 +45,7 @@ class QtRuntime : public WindowRuntime {
   MessageAnswer MessageBox(const Text& text, MessageButtons buttons, const Text& title) override;
   void OpenUrl(const Text& url) override;
   void Run(std::string_view window) override;
-  Text FetchPage(const Text& url) override;
+  FetchedPage Exchange(const WebRequest& request) override;
 
   // Builds a window, binds its events, runs its creation handler and shows
   // it, without waiting; Run and LoadWindow are built on it.

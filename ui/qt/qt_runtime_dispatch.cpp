@@ -109,11 +109,11 @@ void QtRuntime::EndBusy() {
   disabledButton_ = nullptr;
 }
 
-Text QtRuntime::FetchPage(const Text& url) {
+FetchedPage QtRuntime::Exchange(const WebRequest& request) {
   if (closeRequested_) return {};
   FetchStillRunning();  // reaps the workers that have ended
   BeginBusy();
-  std::shared_ptr<PageFetchJob> job = PageFetchJob::Start(url);
+  std::shared_ptr<PageFetchJob> job = PageFetchJob::Start(request);
   fetches_.push_back(job);
 
   QEventLoop loop;
@@ -136,7 +136,7 @@ Text QtRuntime::FetchPage(const Text& url) {
   if (handlerDepth_ == 0) EndBusy();  // a fetch outside any handler
   // A fetch given up on because the window closed gives the empty text,
   // as a failed request does.
-  return job->Done() ? job->TakePage() : Text();
+  return job->Done() ? job->TakePage() : FetchedPage();
 }
 
 bool QtRuntime::FetchStillRunning() {

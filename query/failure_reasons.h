@@ -1,0 +1,24 @@
+#pragma once
+// Tells why a query that wrote the error text failed, from what its two
+// exchanges brought back. The first fault on the road decides: the number,
+// the network, the HTTP status, detection, then what the reply says.
+
+#include <optional>
+
+#include "query/query_failure.h"
+#include "query/query_result.h"
+#include "web/web_access.h"
+
+struct ExchangeRecord {
+  bool sent = false;  // false when the step was skipped (no number, --company)
+  WebOutcome outcome;
+};
+
+// A fault of the exchange itself (network, size, HTTP status), or nothing.
+std::optional<QueryFailure> Failure_OfExchange(const ExchangeRecord& exchange);
+
+// The reason for a result that did not match; `replyText` is the trace reply
+// in code page 936 and `companyGiven` says the caller chose the company.
+QueryFailure Failure_OfMismatch(const QueryResult& result, const Text& typedNumber,
+                                const ExchangeRecord& detection, const ExchangeRecord& trace,
+                                const Text& replyText, bool companyGiven);
