@@ -22,8 +22,10 @@ bool IsRefusal(const TraceReplyFacts& trace, const Text& replyText) {
          Contains(*trace.entries[0].context, "查无结果");
 }
 
+// The service's own words, where they say more than "ok".
 std::string ServiceSays(const ReplyValue& message) {
-  return message && !message->empty() ? ": " + Code_GbkToUtf8(*message) : std::string();
+  if (!message || message->empty() || *message == "ok") return {};
+  return ": " + Code_GbkToUtf8(*message);
 }
 
 }  // namespace
