@@ -1,12 +1,18 @@
 #include "watch/watch_store.h"
 
 #include "text/code_page.h"
+#include "text/utf8.h"
 
 namespace {
 
-// The file keeps UTF-8; the core speaks code page 936.
+// The file keeps UTF-8; the core speaks code page 936. Both ways convert the
+// whole counted text, so a zero byte from a service does not cut it short.
 std::string ToFile(const Text& text) { return Code_GbkToUtf8(text); }
-Text FromFile(const std::string& utf8) { return Code_Utf8ToAnsi(utf8); }
+Text FromFile(const std::string& utf8) {
+  std::u16string units;
+  Utf8_AppendUtf16(utf8, units);
+  return Code_Utf16ToGbk(units);
+}
 
 std::optional<int64_t> ParcelId(SqlDatabase& database, const Text& number) {
   auto find = database.Cached("SELECT id FROM parcels WHERE number = ?");
