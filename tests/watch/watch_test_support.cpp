@@ -67,8 +67,11 @@ std::unique_ptr<ChildProcess> StartWatch(const std::vector<std::string>& argumen
 ParcelServiceStandIn::ParcelServiceStandIn()
     : server_([this](const RecordedRequest& request) { return Answer(request); }) {}
 
-ParcelServiceStandIn::~ParcelServiceStandIn() {
+ParcelServiceStandIn::~ParcelServiceStandIn() { ReleaseStalls(); }
+
+void ParcelServiceStandIn::ReleaseStalls() {
   std::lock_guard lock(mutex_);
+  stalled_.clear();
   releasing_ = true;
   released_.notify_all();
 }
@@ -87,6 +90,7 @@ void ParcelServiceStandIn::ServeNotFound(const std::string& number) {
 void ParcelServiceStandIn::Stall(const std::string& number) {
   std::lock_guard lock(mutex_);
   stalled_[number] = true;
+  releasing_ = false;
 }
 
 int ParcelServiceStandIn::TraceRequests(const std::string& number) const {

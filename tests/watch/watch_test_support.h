@@ -60,8 +60,11 @@ class ParcelServiceStandIn {
   void Serve(const std::string& number, std::vector<ServedEntry> entries, bool delivered = false,
              int state = 0);
   void ServeNotFound(const std::string& number);
-  // The detection request of this number is held until the stand-in ends.
+  // The detection request of this number is held until ReleaseStalls or
+  // the end of the stand-in.
   void Stall(const std::string& number);
+  // Lets the held requests go and holds no more.
+  void ReleaseStalls();
 
   // How many trace requests asked for the number.
   int TraceRequests(const std::string& number) const;
