@@ -10,7 +10,10 @@ namespace {
 // An entry is the same when its time and text are, which the UNIQUE
 // constraint keeps true even when two checks store the same reply at once.
 // The (parcel_id, time) index also holds the rowid, so the latest entry of a
-// parcel (the greatest time, then the last stored) is one index step away.
+// parcel (the greatest time, then the last stored) is one index step away;
+// the parcel keeps a copy of it, written in the transaction that stores its
+// entries, so listing every parcel reads the parcels alone and not one
+// entries page per parcel.
 void CreateVersion1(SqlDatabase& database) {
   database.Execute(
       "CREATE TABLE parcels ("
@@ -27,7 +30,9 @@ void CreateVersion1(SqlDatabase& database) {
       " next_check INTEGER NOT NULL DEFAULT 0,"      // earliest query against a built-in service
       " failures INTEGER NOT NULL DEFAULT 0,"        // failed checks in a row
       " failure_kind TEXT,"                          // of the last check, when it failed
-      " failure_message TEXT);"
+      " failure_message TEXT,"
+      " latest_time TEXT,"                           // the latest entry, copied
+      " latest_context TEXT);"
       "CREATE TABLE entries ("
       " id INTEGER PRIMARY KEY,"
       " parcel_id INTEGER NOT NULL REFERENCES parcels(id) ON DELETE CASCADE,"

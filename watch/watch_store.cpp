@@ -6,9 +6,11 @@
 namespace {
 
 // The file keeps UTF-8; the core speaks code page 936. Both ways convert the
-// whole counted text, so a zero byte from a service does not cut it short.
+// whole counted text, so a zero byte from a service does not cut it short;
+// only a text with one takes the slower way round through UTF-16.
 std::string ToFile(const Text& text) { return Code_GbkToUtf8(text); }
 Text FromFile(const std::string& utf8) {
+  if (utf8.find('\0') == std::string::npos) return Code_Utf8ToAnsi(utf8);
   std::u16string units;
   Utf8_AppendUtf16(utf8, units);
   return Code_Utf16ToGbk(units);
@@ -92,13 +94,9 @@ bool WatchStore::Remove(const Text& number) {
 }
 
 std::vector<ParcelSummary> WatchStore::List() {
-  // One statement, so the whole list comes from one snapshot of the file.
   auto rows = database_->Cached(
-      "SELECT p.number, p.name, p.company, p.detected_company, p.state, p.delivered,"
-      " p.last_checked, p.failures, p.failure_kind, p.failure_message, e.time, e.context"
-      " FROM parcels p LEFT JOIN entries e ON e.id ="
-      " (SELECT id FROM entries WHERE parcel_id = p.id ORDER BY time DESC, id DESC LIMIT 1)"
-      " ORDER BY p.id");
+      "SELECT number, name, company, detected_company, state, delivered, last_checked, failures,"
+      " failure_kind, failure_message, latest_time, latest_context FROM parcels ORDER BY id");
   std::vector<ParcelSummary> parcels;
   while (rows->Step()) {
     ParcelSummary& parcel = parcels.emplace_back();
@@ -227,6 +225,13 @@ RecordedCheck WatchStore::Record(int64_t id, const ParcelQueryResult& result, in
     insert->Bind(1, id).Bind(2, ToFile(entry->time)).Bind(3, ToFile(entry->context)).Bind(4, now);
     insert->Run();
     if (database.Changes() == 1) recorded.newEntries.push_back(*entry);
+  }
+  if (!recorded.newEntries.empty()) {
+    database.Cached("UPDATE parcels SET (latest_time, latest_context) ="
+                    " (SELECT time, context FROM entries WHERE parcel_id = ?1"
+                    " ORDER BY time DESC, id DESC LIMIT 1) WHERE id = ?1")
+        ->Bind(1, id)
+        .Run();
   }
   transaction.Commit();
   return recorded;

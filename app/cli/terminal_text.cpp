@@ -1,5 +1,7 @@
 #include "terminal_text.h"
 
+#include <algorithm>
+
 #include "text/utf8.h"
 
 namespace {
@@ -21,6 +23,10 @@ char16_t Shown(char16_t unit) {
 }  // namespace
 
 std::string Cli_TerminalSafe(std::string_view utf8) {
+  // Numbers, times and codes are printable ASCII, with nothing to replace.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    return std::string(utf8);
+  }
   // Decoding already turns malformed sequences into U+FFFD.
   std::u16string units;
   Utf8_AppendUtf16(utf8, units);
