@@ -8,6 +8,8 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libpcre2-dev
   nlohmann-json3-dev
+  libsqlite3-dev
+  libsystemd-dev dbus
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-qpa-plugins
   fonts-wqy-microhei

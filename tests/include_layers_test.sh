@@ -13,6 +13,8 @@ declare -A allowed=(
   [query]="text web regex ui query"
   [update]="text web regex ui update"
   [program]="text web regex ui query update program"
+  [watch]="text watch"
+  [notify]="text notify"
 )
 
 status=0

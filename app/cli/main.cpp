@@ -5,6 +5,7 @@
 
 #include "cli_options.h"
 #include "query_session.h"
+#include "watch_command.h"
 
 namespace {
 constexpr int StatusUsageError = 2;
@@ -12,6 +13,9 @@ constexpr int StatusUsageError = 2;
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (!arguments.empty() && arguments[0] == "watch") {
+    return Cli_RunWatch({arguments.begin() + 1, arguments.end()});
+  }
   CliParseResult parsed = Cli_Parse(arguments);
   if (parsed.options.help) {
     std::fputs(Cli_UsageText().c_str(), stdout);

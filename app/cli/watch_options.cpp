@@ -1,0 +1,235 @@
+#include "watch_options.h"
+
+#include <span>
+#include <string_view>
+
+#include "ui/window_runtime.h"
+
+namespace {
+
+enum class ArgumentKind { None, Value };
+
+// Which commands take an option: a bit per WatchCommand.
+constexpr unsigned Bit(WatchCommand command) { return 1u << static_cast<unsigned>(command); }
+constexpr unsigned AllCommands = Bit(WatchCommand::Add) | Bit(WatchCommand::List) |
+                                 Bit(WatchCommand::Remove) | Bit(WatchCommand::History) |
+                                 Bit(WatchCommand::Check);
+
+using ApplyOption = void (*)(WatchOptions& options, std::string_view value, std::string& error);
+
+struct OptionEntry {
+  std::string_view name;  // without the leading "--"
+  ArgumentKind argument;
+  std::string_view valueName;
+  unsigned commands;
+  std::string_view meaning;
+  ApplyOption apply;
+};
+
+bool IsPhoneDigits(std::string_view value) {
+  if (value.size() != 4) return false;
+  for (char c : value) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+constexpr OptionEntry optionTable[] = {
+    {"db", ArgumentKind::Value, "PATH", AllCommands,
+     "the watch list file (default $XDG_DATA_HOME/parcora/watch.sqlite3)",
+     [](WatchOptions& options, std::string_view value, std::string& error) {
+       if (value.empty()) error = "--db needs a file path";
+       else options.database = std::string(value);
+     }},
+    {"name", ArgumentKind::Value, "TEXT", Bit(WatchCommand::Add),
+     "add: a name to show instead of the number (\"\" clears it)",
+     [](WatchOptions& options, std::string_view value, std::string&) {
+       options.name = std::string(value);
+     }},
+    {"company", ArgumentKind::Value, "CODE", Bit(WatchCommand::Add),
+     "add: query with this company code instead of detecting it (\"\" detects again)",
+     [](WatchOptions& options, std::string_view value, std::string&) {
+       options.company = std::string(value);
+     }},
+    {"phone", ArgumentKind::Value, "DIGITS", Bit(WatchCommand::Add),
+     "add: the last four digits of the phone number some couriers ask for (\"\" clears them)",
+     [](WatchOptions& options, std::string_view value, std::string& error) {
+       if (!value.empty() && !IsPhoneDigits(value)) {
+         error = "--phone takes exactly four digits, not '" + std::string(value) + "'";
+         return;
+       }
+       options.phone = std::string(value);
+     }},
+    {"json", ArgumentKind::None, "",
+     Bit(WatchCommand::List) | Bit(WatchCommand::History) | Bit(WatchCommand::Check),
+     "print one JSON document (UTF-8) instead of lines",
+     [](WatchOptions& options, std::string_view, std::string&) { options.json = true; }},
+    {"notify", ArgumentKind::None, "", Bit(WatchCommand::Check),
+     "check: one desktop notification per parcel with new entries",
+     [](WatchOptions& options, std::string_view, std::string&) { options.notify = true; }},
+    {"backend", ArgumentKind::Value, "web|official", Bit(WatchCommand::Check),
+     "check: the service to ask (default web)",
+     [](WatchOptions& options, std::string_view value, std::string& error) {
+       if (value == "web" || value == "official") options.backend = std::string(value);
+       else error = "--backend takes web or official, not '" + std::string(value) + "'";
+     }},
+    {"service", ArgumentKind::Value, "URL", Bit(WatchCommand::Check),
+     "check: base address of the backend's service; no pause and no 30-minute floor",
+     [](WatchOptions& options, std::string_view value, std::string& error) {
+       if (!Ui_IsWebAddress(value)) {
+         error = "--service needs an http:// or https:// address, not '" + std::string(value) + "'";
+         return;
+       }
+       // The request paths start with "/", so a trailing slash would double it.
+       while (value.size() > 1 && value.back() == '/') value.remove_suffix(1);
+       options.service = std::string(value);
+     }},
+    {"help", ArgumentKind::None, "", AllCommands, "print this text and exit",
+     [](WatchOptions& options, std::string_view, std::string&) { options.help = true; }},
+};
+
+struct CommandEntry {
+  std::string_view name;
+  WatchCommand command;
+  bool takesNumber;
+};
+
+constexpr CommandEntry commandTable[] = {
+    {"add", WatchCommand::Add, true},         {"list", WatchCommand::List, false},
+    {"remove", WatchCommand::Remove, true},   {"history", WatchCommand::History, true},
+    {"check", WatchCommand::Check, false},
+};
+
+const OptionEntry* FindOption(std::string_view name) {
+  for (const OptionEntry& entry : optionTable) {
+    if (entry.name == name) return &entry;
+  }
+  return nullptr;
+}
+
+const CommandEntry* FindCommand(std::string_view name) {
+  for (const CommandEntry& entry : commandTable) {
+    if (entry.name == name) return &entry;
+  }
+  return nullptr;
+}
+
+// Reads the command, its options and its number; stops at the first fault.
+std::string ParseArguments(std::span<const std::string> arguments, WatchOptions& options) {
+  if (arguments.empty()) return "watch needs a command: add, list, remove, history or check";
+  const CommandEntry* command = FindCommand(arguments[0]);
+  if (!command) {
+    return "unknown watch command '" + arguments[0] + "' (add, list, remove, history or check)";
+  }
+  options.command = command->command;
+  std::string_view commandName = command->name;
+
+  bool optionsEnded = false;
+  bool haveNumber = false;
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    std::string_view argument = arguments[i];
+    bool looksLikeOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
+    if (!looksLikeOption) {
+      if (!command->takesNumber) {
+        return "watch " + std::string(commandName) + " takes no NUMBER ('" + std::string(argument) + "')";
+      }
+      if (haveNumber) return "only one NUMBER may be given ('" + std::string(argument) + "' is extra)";
+      options.number = std::string(argument);
+      haveNumber = true;
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (argument == "-h") argument = "--help";
+    if (!argument.starts_with("--")) return "unknown option '" + std::string(argument) + "'";
+
+    std::string_view name = argument.substr(2);
+    std::optional<std::string_view> inlineValue;
+    if (auto equals = name.find('='); equals != std::string_view::npos) {
+      inlineValue = name.substr(equals + 1);
+      name = name.substr(0, equals);
+    }
+    const OptionEntry* entry = FindOption(name);
+    if (!entry) return "unknown option '--" + std::string(name) + "'";
+    if (!(entry->commands & Bit(command->command))) {
+      return "watch " + std::string(commandName) + " takes no --" + std::string(name);
+    }
+
+    std::string_view value;
+    if (entry->argument == ArgumentKind::Value) {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        return "--" + std::string(name) + " needs a value (" + std::string(entry->valueName) + ")";
+      }
+    } else if (inlineValue) {
+      return "--" + std::string(name) + " takes no value";
+    }
+    std::string error;
+    entry->apply(options, value, error);
+    if (!error.empty()) return error;
+  }
+  if (command->takesNumber) {
+    if (!haveNumber) return "watch " + std::string(commandName) + " needs a NUMBER";
+    if (options.number.empty()) return "NUMBER must not be empty";
+  }
+  return {};
+}
+
+}  // namespace
+
+WatchParseResult Cli_ParseWatch(const std::vector<std::string>& arguments) {
+  WatchParseResult result;
+  result.error = ParseArguments(arguments, result.options);
+  // --help wins over any other fault, as for the one-number query.
+  for (const std::string& argument : arguments) {
+    if (argument == "--") break;
+    if (argument == "--help" || argument == "-h") result.options.help = true;
+  }
+  if (result.options.help) result.error.clear();
+  return result;
+}
+
+std::string Cli_WatchUsageText() {
+  std::string text =
+      "Usage: parcora-query watch add NUMBER [--name TEXT] [--company CODE] [--phone DIGITS]\n"
+      "       parcora-query watch list [--json]\n"
+      "       parcora-query watch remove NUMBER\n"
+      "       parcora-query watch history NUMBER [--json]\n"
+      "       parcora-query watch check [--json] [--notify] [--backend web|official] [--service URL]\n"
+      "Every command also takes --db PATH.\n"
+      "\n"
+      "Keeps a list of parcels and every trace entry seen for them. 'check' queries the\n"
+      "parcels that are not delivered and are due (every 30 minutes at most, longer after\n"
+      "failures) and prints each new entry on one line: the name (or the number), the\n"
+      "entry's time and its text, separated by tabs. Adding a parcel that is there changes\n"
+      "the fields given. To query a number that is itself \"watch\": parcora-query -- watch\n"
+      "\n";
+  for (const OptionEntry& entry : optionTable) {
+    std::string head = "  --";
+    head += entry.name;
+    if (entry.argument == ArgumentKind::Value) {
+      head += ' ';
+      head += entry.valueName;
+    }
+    if (head.size() < 22) {
+      head.resize(22, ' ');
+    } else {
+      head += '\n';
+      head.append(22, ' ');
+    }
+    text += head;
+    text += entry.meaning;
+    text += '\n';
+  }
+  text +=
+      "\n"
+      "Exit status: 0 when done (check: every due parcel was queried), 1 when a check of\n"
+      "a parcel failed, the parcel is not on the list or the watch list cannot be used,\n"
+      "2 for a usage error.\n";
+  return text;
+}

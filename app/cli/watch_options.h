@@ -1,0 +1,35 @@
+#pragma once
+// The command line of `parcora-query watch COMMAND ...`: one table of
+// options, parsed into one plain struct, as for the one-number query.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class WatchCommand { Add, List, Remove, History, Check };
+
+struct WatchOptions {
+  WatchCommand command = WatchCommand::List;
+  std::string number;                   // UTF-8; add, remove and history
+  std::optional<std::string> database;  // --db; absent: the default path
+  // add: absent keeps the stored value, empty clears it.
+  std::optional<std::string> name;
+  std::optional<std::string> company;
+  std::optional<std::string> phone;
+  bool json = false;    // list, history, check
+  bool notify = false;  // check
+  std::string backend = "web";          // check: web or official
+  std::optional<std::string> service;   // check: replaces the backend's built-in base address
+  bool help = false;
+};
+
+struct WatchParseResult {
+  WatchOptions options;
+  std::string error;  // one line without its line break; empty when sound
+};
+
+// `arguments` are those after "watch".
+WatchParseResult Cli_ParseWatch(const std::vector<std::string>& arguments);
+
+// The text `watch --help` prints, ending in a line break.
+std::string Cli_WatchUsageText();

@@ -1,0 +1,171 @@
+#include "watch_output.h"
+
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "terminal_text.h"
+#include "text/code_page.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string Utf8(const Text& text) { return Code_GbkToUtf8(text); }
+std::string Shown(const Text& text) { return Cli_TerminalSafe(Code_GbkToUtf8(text)); }
+
+// The service's state numbers.
+const char* StateName(int state) {
+  static const char* const names[] = {"在途", "揽收", "疑难", "签收", "退签", "派件", "退回", "转投",
+                                      "清关", nullptr, "待清关", "清关中", "已清关", "清关异常", "拒签"};
+  if (state < 0 || state >= static_cast<int>(std::size(names))) return nullptr;
+  return names[state];
+}
+
+std::string StateText(std::optional<int> state) {
+  if (!state) return "-";
+  const char* name = StateName(*state);
+  return name ? name : std::to_string(*state);
+}
+
+Json StateJson(std::optional<int> state) {
+  if (!state) return nullptr;
+  const char* name = StateName(*state);
+  return {{"number", *state}, {"name", name ? Json(name) : Json(nullptr)}};
+}
+
+std::string LocalTime(int64_t seconds) {
+  std::time_t time = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  localtime_r(&time, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+  return text;
+}
+
+std::string OrDash(std::string text) { return text.empty() ? "-" : text; }
+
+std::string Dump(const Json& document) {
+  // The texts come from code page 936 and are valid UTF-8; replace keeps a
+  // broken one from ending the program all the same.
+  return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+Json NameJson(const Text& name) { return name.empty() ? Json(nullptr) : Json(Utf8(name)); }
+
+Json EntryJson(const ParcelTraceEntry& entry) {
+  return {{"time", Utf8(entry.time)}, {"context", Utf8(entry.context)}};
+}
+
+}  // namespace
+
+std::string Cli_WatchParcelTitle(const WatchedParcel& parcel) {
+  return Shown(parcel.name.empty() ? parcel.number : parcel.name);
+}
+
+std::string Cli_WatchEntryLine(const ParcelTraceEntry& entry) {
+  return Shown(entry.time) + "  " + Shown(entry.context);
+}
+
+std::string Cli_WatchListText(const std::vector<ParcelSummary>& parcels) {
+  std::string text =
+      "NUMBER\tNAME\tCOMPANY\tSTATE\tDELIVERED\tLATEST TIME\tLATEST ENTRY\tLAST CHECKED\tLAST FAILURE\n";
+  for (const ParcelSummary& parcel : parcels) {
+    std::string failure;
+    if (parcel.failureKind) {
+      failure = Cli_TerminalSafe(*parcel.failureKind + ": " + parcel.failureMessage.value_or(""));
+    }
+    std::string fields[] = {
+        OrDash(Shown(parcel.number)),
+        OrDash(Shown(parcel.name)),
+        OrDash(Shown(parcel.company)),
+        StateText(parcel.state),
+        parcel.delivered ? "yes" : "no",
+        parcel.latest ? OrDash(Shown(parcel.latest->time)) : "-",
+        parcel.latest ? OrDash(Shown(parcel.latest->context)) : "-",
+        parcel.lastChecked ? LocalTime(*parcel.lastChecked) : "-",
+        OrDash(failure),
+    };
+    for (size_t k = 0; k < std::size(fields); ++k) {
+      if (k > 0) text += '\t';
+      text += fields[k];
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+std::string Cli_WatchListJson(const std::vector<ParcelSummary>& parcels) {
+  Json list = Json::array();
+  for (const ParcelSummary& parcel : parcels) {
+    Json item = Json::object();
+    item["number"] = Utf8(parcel.number);
+    item["name"] = NameJson(parcel.name);
+    item["company"] = parcel.company.empty() ? Json(nullptr) : Json(Utf8(parcel.company));
+    item["state"] = StateJson(parcel.state);
+    item["delivered"] = parcel.delivered;
+    item["latest"] = parcel.latest ? EntryJson(*parcel.latest) : Json(nullptr);
+    item["lastChecked"] = parcel.lastChecked ? Json(LocalTime(*parcel.lastChecked)) : Json(nullptr);
+    item["failures"] = parcel.failures;
+    if (parcel.failureKind) {
+      item["lastError"] = {{"kind", *parcel.failureKind},
+                           {"message", parcel.failureMessage.value_or("")}};
+    } else {
+      item["lastError"] = nullptr;
+    }
+    list.push_back(std::move(item));
+  }
+  return Dump({{"parcels", std::move(list)}});
+}
+
+std::string Cli_WatchHistoryText(const std::vector<StoredEntry>& entries) {
+  std::string text;
+  for (const StoredEntry& stored : entries) {
+    text += Shown(stored.entry.time) + "\t" + Shown(stored.entry.context) + "\n";
+  }
+  return text;
+}
+
+std::string Cli_WatchHistoryJson(const Text& number, const std::vector<StoredEntry>& entries) {
+  Json list = Json::array();
+  for (const StoredEntry& stored : entries) {
+    Json item = EntryJson(stored.entry);
+    item["firstSeen"] = LocalTime(stored.firstSeen);
+    list.push_back(std::move(item));
+  }
+  return Dump({{"number", Utf8(number)}, {"entries", std::move(list)}});
+}
+
+std::string Cli_WatchNewEntryLines(const ParcelCheckReport& parcel) {
+  std::string title = Cli_WatchParcelTitle(parcel.parcel);
+  std::string lines;
+  for (const ParcelTraceEntry& entry : parcel.newEntries) {
+    lines += title + "\t" + Shown(entry.time) + "\t" + Shown(entry.context) + "\n";
+  }
+  return lines;
+}
+
+std::string Cli_WatchFailureLine(const ParcelCheckReport& parcel) {
+  std::string line = "parcora-query: " + Shown(parcel.parcel.number);
+  if (!parcel.parcel.name.empty()) line += " (" + Shown(parcel.parcel.name) + ")";
+  line += ": " + Cli_TerminalSafe(parcel.failureKind + ": " + parcel.failureMessage) + "\n";
+  return line;
+}
+
+std::string Cli_WatchCheckJson(const WatchCheckReport& report) {
+  Json list = Json::array();
+  for (const ParcelCheckReport& parcel : report.parcels) {
+    Json item = Json::object();
+    item["number"] = Utf8(parcel.parcel.number);
+    item["name"] = NameJson(parcel.parcel.name);
+    Json entries = Json::array();
+    for (const ParcelTraceEntry& entry : parcel.newEntries) entries.push_back(EntryJson(entry));
+    item["newEntries"] = std::move(entries);
+    item["state"] = StateJson(parcel.state);
+    item["delivered"] = parcel.delivered;
+    if (!parcel.succeeded) {
+      item["error"] = {{"kind", parcel.failureKind}, {"message", parcel.failureMessage}};
+    }
+    list.push_back(std::move(item));
+  }
+  return Dump({{"parcels", std::move(list)}});
+}

@@ -1,0 +1,31 @@
+#pragma once
+// What the watch commands print, in UTF-8: lines for people (fields
+// separated by tabs, every field made terminal-safe, so no field can hold a
+// tab or a line break) and one-line JSON documents for scripts. Times the
+// watch list keeps are shown in local time, "YYYY-MM-DD HH:MM:SS".
+
+#include <string>
+#include <vector>
+
+#include "watch/watch_check.h"
+#include "watch/watch_store.h"
+
+// A header line and one line per parcel.
+std::string Cli_WatchListText(const std::vector<ParcelSummary>& parcels);
+std::string Cli_WatchListJson(const std::vector<ParcelSummary>& parcels);
+
+// One line per entry, oldest first: its time and its text.
+std::string Cli_WatchHistoryText(const std::vector<StoredEntry>& entries);
+std::string Cli_WatchHistoryJson(const Text& number, const std::vector<StoredEntry>& entries);
+
+// The new entries of one parcel, one line each: the name (or the number),
+// the entry's time, its text.
+std::string Cli_WatchNewEntryLines(const ParcelCheckReport& parcel);
+// The line on standard error for a parcel whose query failed.
+std::string Cli_WatchFailureLine(const ParcelCheckReport& parcel);
+std::string Cli_WatchCheckJson(const WatchCheckReport& report);
+
+// The name when there is one, else the number; UTF-8, terminal-safe.
+std::string Cli_WatchParcelTitle(const WatchedParcel& parcel);
+// An entry as one line of UTF-8, terminal-safe: "time  text".
+std::string Cli_WatchEntryLine(const ParcelTraceEntry& entry);

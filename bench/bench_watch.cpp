@@ -1,0 +1,126 @@
+// The watch list's `list` over a large and a small file: the store's List()
+// in-process, and `parcora-query watch list` as a whole program writing to
+// /dev/null. Prints the median of 15 runs of each for
+//   10,000 parcels holding 500,000 entries (50 each),
+//   100 parcels holding 5,000 entries (50 each), and
+//   100 parcels holding 500,000 entries (5,000 each),
+// and the ratio of the first to the second: the list reads each parcel's
+// latest entry through an index, so it grows with the parcels, not with the
+// entries.
+//
+//   bench_watch [path/to/parcora-query]    (default: ../app/parcora-query next to this program)
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "text/code_page.h"
+#include "watch/watch_store.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int Runs = 15;
+
+double MedianMilliseconds(const std::function<void()>& work) {
+  std::vector<double> times;
+  for (int run = 0; run < Runs; ++run) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// A watch list as checks leave it: named parcels, each with its entries
+// stored by the store's own Record. Commits skip the disk flush, so filling
+// takes seconds instead of minutes; the file is the same.
+void Fill(const std::string& path, int parcels, int entriesEach) {
+  std::filesystem::remove(path);
+  WatchStore store(path, WatchAccess::Write);
+  store.Database().Execute("PRAGMA synchronous = OFF");
+  const Text context = Code_Utf8ToAnsi("【杭州市】快件已到达 杭州转运中心，正发往下一站 ");
+  for (int p = 1; p <= parcels; ++p) {
+    Text number = "YT" + std::to_string(9000000000LL + p);
+    store.AddOrUpdate(number, {Code_Utf8ToAnsi("包裹 ") + std::to_string(p), Text("yuantong"), std::nullopt},
+                      1700000000);
+    ParcelQueryResult result;
+    result.succeeded = true;
+    result.state = 0;
+    for (int e = entriesEach - 1; e >= 0; --e) {  // newest first, as the service lists them
+      char time[32];
+      std::snprintf(time, sizeof time, "2024-%02d-%02d %02d:%02d:00", 1 + e / 672 % 12,
+                    1 + e / 24 % 28, e % 24, e % 60);
+      result.entries.push_back({time, context + std::to_string(e)});
+    }
+    store.Record(store.Database().QueryInteger("SELECT max(id) FROM parcels"), result, 1700000000);
+  }
+}
+
+double RunProgram(const std::string& program, const std::string& path) {
+  return MedianMilliseconds([&] {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string db = "--db=" + path;
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("watch"),
+                               const_cast<char*>("list"), db.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+  });
+}
+
+struct Figures {
+  double library;
+  double program;
+};
+
+Figures Measure(const std::string& program, const std::string& path, int parcels, int entriesEach) {
+  Fill(path, parcels, entriesEach);
+  Figures figures{};
+  size_t listed = 0;
+  figures.library = MedianMilliseconds([&] {
+    WatchStore store(path, WatchAccess::Read);
+    listed = store.List().size();
+  });
+  if (listed != static_cast<size_t>(parcels)) std::printf("  (listed %zu parcels!)\n", listed);
+  figures.program = RunProgram(program, path);
+  std::printf("%6d parcels, %7d entries: open + List() %7.2f ms   parcora-query watch list %7.2f ms\n",
+              parcels, parcels * entriesEach, figures.library, figures.program);
+  return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path self = std::filesystem::weakly_canonical(std::filesystem::absolute(argv[0])).parent_path();
+  std::string program = argc > 1 ? argv[1] : (self.parent_path() / "app" / "parcora-query").string();
+  std::filesystem::path directory = std::filesystem::temp_directory_path() / "parcora-bench-watch";
+  std::filesystem::create_directories(directory);
+  std::string path = (directory / "watch.sqlite3").string();
+
+  std::printf("watch list, median of %d runs (program: %s)\n", Runs, program.c_str());
+  Figures large = Measure(program, path, 10000, 50);
+  Figures small = Measure(program, path, 100, 50);
+  Measure(program, path, 100, 5000);
+  std::printf("10,000 parcels against 100: List() %.1fx, parcora-query %.1fx (targets: under 50 ms, within 3x)\n",
+              large.library / small.library, large.program / small.program);
+  if (argc > 2) return 0;  // a third argument keeps the last file, to look into it
+  std::filesystem::remove_all(directory);
+  return 0;
+}

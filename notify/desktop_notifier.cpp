@@ -1,0 +1,101 @@
+#include "notify/desktop_notifier.h"
+
+#include <systemd/sd-bus.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr const char* Service = "org.freedesktop.Notifications";
+constexpr const char* ObjectPath = "/org/freedesktop/Notifications";
+constexpr const char* Interface = "org.freedesktop.Notifications";
+
+// sd-bus's error and message objects, freed on every path.
+struct BusError {
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  ~BusError() { sd_bus_error_free(&error); }
+  std::string Describe(int result) const {
+    if (sd_bus_error_is_set(&error)) {
+      return std::string(error.name) + (error.message ? std::string(": ") + error.message : "");
+    }
+    return std::strerror(-result);
+  }
+};
+
+struct Reply {
+  sd_bus_message* message = nullptr;
+  ~Reply() { sd_bus_message_unref(message); }
+};
+
+}  // namespace
+
+std::string Notify_EscapeMarkup(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
+DesktopNotifier::DesktopNotifier(std::string applicationName, std::string iconName)
+    : applicationName_(std::move(applicationName)), iconName_(std::move(iconName)) {}
+
+DesktopNotifier::~DesktopNotifier() { sd_bus_flush_close_unref(bus_); }
+
+bool DesktopNotifier::Connect(std::string& error) {
+  if (bus_) return true;
+  int result = sd_bus_open_user(&bus_);
+  if (result < 0) {
+    bus_ = nullptr;
+    error = std::string("cannot reach the session bus (") + std::strerror(-result) + ")";
+    return false;
+  }
+  return true;
+}
+
+// Asked once per connection; a service that does not answer the question
+// is taken to show the body as plain text.
+bool DesktopNotifier::ReadsMarkup() {
+  if (markup_ >= 0) return markup_ == 1;
+  markup_ = 0;
+  BusError error;
+  Reply reply;
+  if (sd_bus_call_method(bus_, Service, ObjectPath, Interface, "GetCapabilities", &error.error,
+                         &reply.message, "") < 0) {
+    return false;
+  }
+  char** capabilities = nullptr;
+  if (sd_bus_message_read_strv(reply.message, &capabilities) < 0) return false;
+  for (char** capability = capabilities; capability && *capability; ++capability) {
+    if (std::strcmp(*capability, "body-markup") == 0) markup_ = 1;
+    std::free(*capability);
+  }
+  std::free(capabilities);
+  return markup_ == 1;
+}
+
+bool DesktopNotifier::Show(std::string_view title, std::string_view body, std::string& error) {
+  if (!Connect(error)) return false;
+  std::string summary(title);
+  std::string text = ReadsMarkup() ? Notify_EscapeMarkup(body) : std::string(body);
+  BusError busError;
+  Reply reply;
+  // Notify(app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout)
+  int result = sd_bus_call_method(
+      bus_, Service, ObjectPath, Interface, "Notify", &busError.error, &reply.message,
+      "susssasa{sv}i", applicationName_.c_str(), uint32_t{0}, iconName_.c_str(), summary.c_str(),
+      text.c_str(), 0u, 1u, "desktop-entry", "s", iconName_.c_str(), int32_t{-1});
+  if (result < 0) {
+    error = "no notification service answered on the session bus (" + busError.Describe(result) + ")";
+    return false;
+  }
+  return true;
+}

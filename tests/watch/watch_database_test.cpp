@@ -1,0 +1,157 @@
+// Opening the watch list's file: what is refused, and that a refused file is
+// left byte for byte as it was.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "watch/watch_database.h"
+#include "watch/watch_store.h"
+#include "watch_test_support.h"
+
+namespace {
+
+// A watch list with a few parcels and entries, closed (so checkpointed).
+void MakeWatchList(const std::string& path, int parcels = 40) {
+  WatchStore store(path, WatchAccess::Write);
+  for (int k = 0; k < parcels; ++k) {
+    Text number = "YT" + std::to_string(k);
+    store.AddOrUpdate(number, {}, 1);
+    ParcelQueryResult result;
+    result.succeeded = true;
+    for (int e = 0; e < 20; ++e) result.entries.push_back({"t" + std::to_string(e), std::string(200, 'x')});
+    store.Record(store.DueParcels(1, Politeness::CustomService).back().id, result, 1);
+  }
+}
+
+void RawSql(const std::string& path, const std::string& sql) {
+  SqlDatabase database(path, SqlDatabase::Mode::ReadWriteCreate);
+  database.Execute(sql);
+}
+
+TEST(WatchDatabase, RefusedFilesAreLeftByteForByte) {
+  struct Row {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* saying;
+  };
+  const Row rows[] = {
+      {"a text file", [](const std::string& path) { WriteBytes(path, "my parcels:\nYT1\n"); },
+       "not an SQLite database"},
+      {"shorter than a header", [](const std::string& path) { WriteBytes(path, "SQLite format 3"); },
+       "not an SQLite database"},
+      {"another program's database",
+       [](const std::string& path) {
+         RawSql(path, "PRAGMA journal_mode=WAL; CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('x');");
+       },
+       "another program"},
+      {"a newer schema",
+       [](const std::string& path) {
+         MakeWatchList(path, 1);
+         RawSql(path, "PRAGMA user_version = 7");
+       },
+       "newer"},
+      {"cut in half",
+       [](const std::string& path) {
+         MakeWatchList(path);
+         std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+       },
+       "damaged"},
+      {"pages overwritten",
+       [](const std::string& path) {
+         MakeWatchList(path);
+         std::string bytes = ReadBytes(path);
+         for (size_t k = 4096 * 2; k < bytes.size(); k += 7) bytes[k] = static_cast<char>(k * 31);
+         WriteBytes(path, bytes);
+       },
+       "damaged"},
+      {"schema page overwritten",
+       [](const std::string& path) {
+         MakeWatchList(path, 1);
+         std::string bytes = ReadBytes(path);
+         for (size_t k = 100; k < 4096; ++k) bytes[k] = static_cast<char>(0xA5);
+         WriteBytes(path, bytes);
+       },
+       "damaged"},
+  };
+  for (const Row& row : rows) {
+    for (WatchAccess access : {WatchAccess::Read, WatchAccess::Write}) {
+      SCOPED_TRACE(std::string(row.name) + (access == WatchAccess::Read ? ", read" : ", write"));
+      TemporaryDirectory directory;
+      std::string path = directory.File("watch.sqlite3");
+      row.make(path);
+      std::string before = ReadBytes(path);
+      std::string message;
+      try {
+        WatchStore store(path, access);
+        // Damage may only show when the pages are read.
+        store.List();
+        for (int k = 0; k < 40; ++k) store.History("YT" + std::to_string(k));
+        if (access == WatchAccess::Write) store.AddOrUpdate("NEW", {}, 2);
+      } catch (const WatchDatabaseRefused& refused) {
+        message = refused.what();
+      } catch (const SqlError& error) {
+        if (error.IsDamage()) message = std::string("damaged: ") + error.what();
+        else message = std::string("other: ") + error.what();
+      }
+      EXPECT_NE(message.find(row.saying), std::string::npos) << message;
+      EXPECT_TRUE(ReadBytes(path) == before);
+    }
+  }
+}
+
+TEST(WatchDatabase, ANewFileGetsTheSchemaInWalModeAndOpensAgain) {
+  TemporaryDirectory directory;
+  for (bool startEmpty : {false, true}) {
+    SCOPED_TRACE(startEmpty ? "empty file" : "no file");
+    std::string path = directory.File(startEmpty ? "empty.sqlite3" : "new.sqlite3");
+    if (startEmpty) WriteBytes(path, "");
+    {
+      WatchStore store(path, WatchAccess::Write);
+      SqlDatabase& database = store.Database();
+      EXPECT_EQ(database.QueryInteger("PRAGMA user_version"), WatchSchemaVersion);
+      EXPECT_EQ(database.QueryInteger("PRAGMA application_id"), WatchApplicationId);
+      EXPECT_EQ(database.QueryText("PRAGMA journal_mode"), "wal");
+      EXPECT_EQ(database.QueryInteger("PRAGMA foreign_keys"), 1);
+      store.AddOrUpdate("YT1", {}, 1);
+    }
+    WatchStore again(path, WatchAccess::Read);
+    EXPECT_EQ(again.List().size(), 1u);
+  }
+}
+
+TEST(WatchDatabase, AnSqlErrorCarriesTheStatementText) {
+  TemporaryDirectory directory;
+  WatchStore store(directory.File("watch.sqlite3"), WatchAccess::Write);
+  try {
+    store.Database().Execute("INSERT INTO parcels (number) VALUES ('no added_at')");
+    FAIL() << "the insert went through";
+  } catch (const SqlError& error) {
+    EXPECT_EQ(error.Statement(), "INSERT INTO parcels (number) VALUES ('no added_at')");
+    EXPECT_NE(std::string(error.what()).find("NOT NULL"), std::string::npos) << error.what();
+    EXPECT_EQ(error.Code(), SQLITE_CONSTRAINT_NOTNULL);
+  }
+}
+
+TEST(WatchDatabase, ATransactionLeftWithoutCommitRollsBack) {
+  TemporaryDirectory directory;
+  WatchStore store(directory.File("watch.sqlite3"), WatchAccess::Write);
+  SqlDatabase& database = store.Database();
+  try {
+    SqlTransaction transaction(database);
+    database.Execute("INSERT INTO parcels (number, added_at) VALUES ('YT1', 1)");
+    database.Execute("INSERT INTO parcels (number, added_at) VALUES ('YT1', 1)");  // UNIQUE
+    transaction.Commit();
+  } catch (const SqlError&) {
+  }
+  EXPECT_EQ(database.QueryInteger("SELECT count(*) FROM parcels"), 0);
+  {
+    SqlTransaction transaction(database);
+    database.Execute("INSERT INTO parcels (number, added_at) VALUES ('YT2', 1)");
+  }
+  EXPECT_EQ(database.QueryInteger("SELECT count(*) FROM parcels"), 0);
+}
+
+}  // namespace

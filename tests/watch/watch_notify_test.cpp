@@ -1,0 +1,99 @@
+// watch check --notify: one notification per parcel with new entries, sent
+// to a stand-in notification service on a private session bus; without a bus
+// or a service, one line on standard error and the check goes on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "notify/desktop_notifier.h"
+#include "support/notification_stand_in.h"
+#include "support/private_session_bus.h"
+#include "watch_test_support.h"
+
+namespace {
+
+class WatchNotifyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Watch({"add", "YT1", "--name", "妈妈的书"});
+    Watch({"add", "ZT2"});
+    Watch({"add", "JD3"});
+    service.Serve("YT1", {{"2024-05-01 12:00:00", "【杭州市】已发出"}, {"2024-05-01 08:00:00", "已揽收"}});
+    service.Serve("ZT2", {{"2024-05-02 10:00:00", "<b>派件</b> & 签收"}});
+    service.Serve("JD3", {});
+  }
+  ChildResult Watch(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin() + 1, "--db=" + db);
+    return RunWatch(arguments);
+  }
+  ChildResult CheckWithBus(const std::string& address) {
+    return RunWatch({"check", "--notify", "--db", db, "--service", service.BaseUrl()},
+                    {"DBUS_SESSION_BUS_ADDRESS=" + address});
+  }
+
+  TemporaryDirectory directory;
+  std::string db = directory.File("watch.sqlite3");
+  ParcelServiceStandIn service;
+};
+
+TEST_F(WatchNotifyTest, OneNotificationPerParcelWithNewEntriesShowsItsNewestEntry) {
+  PrivateSessionBus bus;
+  NotificationStandIn notifications(bus.Address());
+  ChildResult check = CheckWithBus(bus.Address());
+  EXPECT_EQ(check.exitStatus, 0) << check.err;
+  EXPECT_EQ(check.err, "");
+  EXPECT_EQ(std::count(check.out.begin(), check.out.end(), '\n'), 3) << check.out;
+
+  auto received = notifications.Received();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].applicationName, "Parcora");
+  EXPECT_EQ(received[0].summary, "妈妈的书");
+  EXPECT_EQ(received[0].body, "2024-05-01 12:00:00  【杭州市】已发出");
+  EXPECT_EQ(received[1].summary, "ZT2");
+  // This service shows the body as plain text, so it gets it as it is.
+  EXPECT_EQ(received[1].body, "2024-05-02 10:00:00  <b>派件</b> & 签收");
+
+  // Nothing new, nothing shown.
+  EXPECT_EQ(CheckWithBus(bus.Address()).exitStatus, 0);
+  EXPECT_EQ(notifications.Received().size(), 2u);
+}
+
+TEST_F(WatchNotifyTest, AServiceThatReadsMarkupGetsTheBodyEscaped) {
+  PrivateSessionBus bus;
+  NotificationStandIn notifications(bus.Address(), NotificationStandIn::Markup::BodyMarkup);
+  EXPECT_EQ(CheckWithBus(bus.Address()).exitStatus, 0);
+  auto received = notifications.Received();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[1].body, "2024-05-02 10:00:00  &lt;b&gt;派件&lt;/b&gt; &amp; 签收");
+}
+
+TEST_F(WatchNotifyTest, WithoutABusOrAServiceOneLineSaysSoAndTheCheckGoesOn) {
+  PrivateSessionBus emptyBus;  // a bus on which nobody shows notifications
+  struct Row {
+    const char* name;
+    std::string address;
+    const char* saying;
+  };
+  const Row rows[] = {
+      {"no bus", "unix:path=" + directory.File("no-bus-here"), "cannot reach the session bus"},
+      {"no notification service", emptyBus.Address(), "no notification service answered"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove(db);
+    SetUp();
+    ChildResult check = CheckWithBus(row.address);
+    EXPECT_EQ(check.exitStatus, 0);
+    EXPECT_EQ(std::count(check.out.begin(), check.out.end(), '\n'), 3) << check.out;
+    EXPECT_TRUE(check.err.starts_with("parcora-query: no desktop notification: ")) << check.err;
+    EXPECT_EQ(std::count(check.err.begin(), check.err.end(), '\n'), 1) << check.err;
+    EXPECT_NE(check.err.find(row.saying), std::string::npos) << check.err;
+  }
+}
+
+TEST(NotifyMarkup, TheThreeMarkupCharactersBecomeEntities) {
+  EXPECT_EQ(Notify_EscapeMarkup("<a href=\"x\">&amp;</a>'"), "&lt;a href=\"x\"&gt;&amp;amp;&lt;/a&gt;'");
+  EXPECT_EQ(Notify_EscapeMarkup("纯文本"), "纯文本");
+}
+
+}  // namespace

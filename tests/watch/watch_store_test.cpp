@@ -1,0 +1,269 @@
+// The watch list's store over a real SQLite file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "text/code_page.h"
+#include "watch/watch_store.h"
+#include "watch_test_support.h"
+
+namespace {
+
+constexpr int64_t Start = 1'700'000'000;
+
+ParcelQueryResult Success(std::vector<ParcelTraceEntry> newestFirst, bool delivered = false,
+                          std::optional<int> state = 0) {
+  ParcelQueryResult result;
+  result.succeeded = true;
+  result.entries = std::move(newestFirst);
+  result.delivered = delivered;
+  result.state = state;
+  result.company = "yuantong";
+  return result;
+}
+
+ParcelQueryResult Failure(std::string kind, std::string message) {
+  ParcelQueryResult result;
+  result.failureKind = std::move(kind);
+  result.failureMessage = std::move(message);
+  return result;
+}
+
+ParcelTraceEntry Entry(const std::string& time, const std::string& utf8) {
+  return {time, Gbk(utf8)};
+}
+
+int64_t IdOf(WatchStore& store, const Text& number) {
+  for (const DueParcel& due : store.DueParcels(Start, Politeness::CustomService)) {
+    if (due.parcel.number == number) return due.id;
+  }
+  ADD_FAILURE() << "no parcel " << number;
+  return -1;
+}
+
+class WatchStoreTest : public ::testing::Test {
+ protected:
+  TemporaryDirectory directory;
+  std::string path = directory.File("watch.sqlite3");
+};
+
+TEST_F(WatchStoreTest, AddingAgainChangesOnlyTheFieldsGivenAndEmptyClears) {
+  WatchStore store(path, WatchAccess::Write);
+  EXPECT_EQ(store.AddOrUpdate("YT1", {Gbk("妈妈的书"), Text("yuantong"), Text("1234")}, Start),
+            AddOutcome::Added);
+  EXPECT_EQ(store.AddOrUpdate("SF2", {}, Start), AddOutcome::Added);
+  EXPECT_EQ(store.AddOrUpdate("YT1", {std::nullopt, Text(""), std::nullopt}, Start),
+            AddOutcome::Updated);
+
+  auto due = store.DueParcels(Start, Politeness::CustomService);
+  ASSERT_EQ(due.size(), 2u);
+  EXPECT_EQ(due[0].parcel.number, "YT1");
+  EXPECT_EQ(due[0].parcel.name, Gbk("妈妈的书"));
+  EXPECT_EQ(due[0].parcel.company, "");
+  EXPECT_EQ(due[0].parcel.phone, "1234");
+  EXPECT_EQ(due[1].parcel.number, "SF2");
+  EXPECT_EQ(due[1].parcel.name, "");
+}
+
+TEST_F(WatchStoreTest, ListShowsTheLatestEntryTheStateAndTheLastFailure) {
+  WatchStore store(path, WatchAccess::Write);
+  store.AddOrUpdate("YT1", {Gbk("书"), std::nullopt, std::nullopt}, Start);
+  store.AddOrUpdate("SF2", {}, Start);
+  store.AddOrUpdate("JD3", {std::nullopt, Text("jd"), std::nullopt}, Start);
+  // The latest is the greatest time, whatever order the service lists them in.
+  store.Record(IdOf(store, "YT1"),
+               Success({Entry("2024-05-01 10:00:00", "中"), Entry("2024-05-02 09:00:00", "新"),
+                        Entry("2024-04-30 08:00:00", "旧")},
+                       false, 5),
+               Start + 10);
+  store.Record(IdOf(store, "SF2"), Failure("phone-required", "需要手机号后四位"), Start + 20);
+
+  auto list = store.List();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].number, "YT1");
+  EXPECT_EQ(list[0].name, Gbk("书"));
+  EXPECT_EQ(list[0].company, "yuantong");  // the one the query used, none being given
+  EXPECT_EQ(list[0].state, 5);
+  ASSERT_TRUE(list[0].latest);
+  EXPECT_EQ(list[0].latest->time, "2024-05-02 09:00:00");
+  EXPECT_EQ(list[0].latest->context, Gbk("新"));
+  EXPECT_EQ(list[0].lastChecked, Start + 10);
+  EXPECT_FALSE(list[0].failureKind);
+
+  EXPECT_FALSE(list[1].latest);
+  EXPECT_EQ(list[1].failureKind, "phone-required");
+  EXPECT_EQ(list[1].failureMessage, "需要手机号后四位");
+  EXPECT_EQ(list[1].failures, 1);
+  EXPECT_EQ(list[1].lastChecked, Start + 20);
+
+  EXPECT_EQ(list[2].company, "jd");
+  EXPECT_FALSE(list[2].lastChecked);
+  EXPECT_FALSE(list[2].state);
+}
+
+TEST_F(WatchStoreTest, EntriesAreStoredOnceAndHistoryIsOldestFirst) {
+  WatchStore store(path, WatchAccess::Write);
+  store.AddOrUpdate("YT1", {}, Start);
+  int64_t id = IdOf(store, "YT1");
+  auto first = store.Record(
+      id, Success({Entry("2024-05-01 10:00:00", "到达"), Entry("2024-05-01 08:00:00", "揽收"),
+                   Entry("2024-05-01 08:00:00", "揽收")}),  // listed twice in one reply
+      Start);
+  EXPECT_EQ(first.newEntries, (std::vector<ParcelTraceEntry>{Entry("2024-05-01 08:00:00", "揽收"),
+                                                             Entry("2024-05-01 10:00:00", "到达")}));
+  // Same time, other text: a new entry; same time and text: not.
+  auto second = store.Record(
+      id, Success({Entry("2024-05-01 10:00:00", "派件"), Entry("2024-05-01 10:00:00", "到达"),
+                   Entry("2024-05-01 08:00:00", "揽收")}),
+      Start + 1800);
+  EXPECT_EQ(second.newEntries, (std::vector<ParcelTraceEntry>{Entry("2024-05-01 10:00:00", "派件")}));
+
+  auto history = store.History("YT1");
+  ASSERT_TRUE(history);
+  std::vector<ParcelTraceEntry> entries;
+  for (const StoredEntry& stored : *history) entries.push_back(stored.entry);
+  EXPECT_EQ(entries, (std::vector<ParcelTraceEntry>{Entry("2024-05-01 08:00:00", "揽收"),
+                                                    Entry("2024-05-01 10:00:00", "到达"),
+                                                    Entry("2024-05-01 10:00:00", "派件")}));
+  EXPECT_EQ(history->back().firstSeen, Start + 1800);
+  EXPECT_FALSE(store.History("NOPE"));
+}
+
+TEST_F(WatchStoreTest, RemovingAParcelTakesItsEntriesAndARecordForItStoresNothing) {
+  WatchStore store(path, WatchAccess::Write);
+  store.AddOrUpdate("YT1", {}, Start);
+  store.AddOrUpdate("SF2", {}, Start);
+  int64_t id = IdOf(store, "YT1");
+  store.Record(id, Success({Entry("t1", "a"), Entry("t0", "b")}), Start);
+  store.Record(IdOf(store, "SF2"), Success({Entry("t1", "a")}), Start);
+
+  EXPECT_TRUE(store.Remove("YT1"));
+  EXPECT_FALSE(store.Remove("YT1"));
+  EXPECT_EQ(store.Database().QueryInteger("SELECT count(*) FROM entries"), 1);
+  // A check that was querying it when it went stores nothing for it.
+  RecordedCheck late = store.Record(id, Success({Entry("t2", "c")}), Start + 5);
+  EXPECT_TRUE(late.parcelGone);
+  EXPECT_EQ(store.Database().QueryInteger("SELECT count(*) FROM entries"), 1);
+}
+
+TEST_F(WatchStoreTest, TextsAreKeptAsUtf8InTheFile) {
+  {
+    WatchStore store(path, WatchAccess::Write);
+    store.AddOrUpdate(Gbk("运单"), {Gbk("妈妈的书"), std::nullopt, std::nullopt}, Start);
+    store.Record(IdOf(store, Gbk("运单")), Success({Entry("t", "【上海市】快件已签收")}), Start);
+  }
+  SqlDatabase raw(path, SqlDatabase::Mode::ReadOnly);
+  EXPECT_EQ(raw.QueryText("SELECT number || '|' || name FROM parcels"), "运单|妈妈的书");
+  EXPECT_EQ(raw.QueryText("SELECT context FROM entries"), "【上海市】快件已签收");
+}
+
+TEST_F(WatchStoreTest, FailuresBackOffDoublingUpToADayAndASuccessEndsIt) {
+  WatchStore store(path, WatchAccess::Write);
+  store.AddOrUpdate("YT1", {}, Start);
+  int64_t id = IdOf(store, "YT1");
+  auto nextCheck = [&] { return store.Database().QueryInteger("SELECT next_check FROM parcels"); };
+
+  const int64_t expectedWaits[] = {3600, 7200, 14400, 28800, 57600, 86400, 86400};
+  int64_t now = Start;
+  for (int64_t wait : expectedWaits) {
+    store.Record(id, Failure("network", "could not connect to 127.0.0.1"), now);
+    EXPECT_EQ(nextCheck() - now, wait);
+    now += wait;
+  }
+  store.Record(id, Success({}), now);
+  EXPECT_EQ(nextCheck() - now, 1800);
+  EXPECT_EQ(store.List()[0].failures, 0);
+  EXPECT_FALSE(store.List()[0].failureKind);
+}
+
+TEST_F(WatchStoreTest, ANewPhoneOrCompanyMakesAParcelDueAtOnce) {
+  WatchStore store(path, WatchAccess::Write);
+  store.AddOrUpdate("SF1", {}, Start);
+  int64_t id = IdOf(store, "SF1");
+  store.Record(id, Failure("phone-required", "验证码错误"), Start);
+  store.Record(id, Failure("phone-required", "验证码错误"), Start);
+  EXPECT_TRUE(store.DueParcels(Start + 60, Politeness::BuiltInService).empty());
+  // The same name again changes nothing about when it is due.
+  store.AddOrUpdate("SF1", {Text("x"), std::nullopt, std::nullopt}, Start + 60);
+  EXPECT_TRUE(store.DueParcels(Start + 60, Politeness::BuiltInService).empty());
+  store.AddOrUpdate("SF1", {std::nullopt, std::nullopt, Text("1234")}, Start + 60);
+  EXPECT_EQ(store.DueParcels(Start + 60, Politeness::BuiltInService).size(), 1u);
+}
+
+TEST_F(WatchStoreTest, AClaimKeepsASecondConnectionAwayUntilItRunsOut) {
+  WatchStore first(path, WatchAccess::Write);
+  WatchStore second(path, WatchAccess::Write);
+  first.AddOrUpdate("YT1", {}, Start);
+  int64_t id = IdOf(first, "YT1");
+  EXPECT_TRUE(first.Claim(id, Start, Politeness::BuiltInService));
+  EXPECT_FALSE(second.Claim(id, Start, Politeness::BuiltInService));
+  // A check killed while it held the parcel gives it back when the claim runs out.
+  EXPECT_TRUE(second.Claim(id, Start + WatchClaimSeconds, Politeness::BuiltInService));
+  // Against a custom service there is no floor: only existence and delivery count.
+  EXPECT_TRUE(first.Claim(id, Start, Politeness::CustomService));
+  first.Record(id, Success({}, /*delivered=*/true, 3), Start);
+  EXPECT_FALSE(second.Claim(id, Start + 10 * WatchClaimSeconds, Politeness::CustomService));
+}
+
+TEST_F(WatchStoreTest, TwoConnectionsRecordingTheSameRepliesAtOnceStoreAndReportEachEntryOnce) {
+  {
+    WatchStore store(path, WatchAccess::Write);
+    store.AddOrUpdate("YT1", {}, Start);
+  }
+  constexpr int Rounds = 60;
+  // Each round's reply holds every entry of the rounds before it, newest first.
+  auto reply = [](int round) {
+    std::vector<ParcelTraceEntry> entries;
+    for (int k = round; k >= 0; --k) entries.push_back({"t" + std::to_string(1000 + k), "entry"});
+    return Success(entries);
+  };
+  std::vector<ParcelTraceEntry> reported[2];
+  auto checker = [&](int which) {
+    WatchStore store(path, WatchAccess::Write);
+    int64_t id = IdOf(store, "YT1");
+    for (int round = 0; round < Rounds; ++round) {
+      auto recorded = store.Record(id, reply(round), Start + round);
+      reported[which].insert(reported[which].end(), recorded.newEntries.begin(),
+                             recorded.newEntries.end());
+    }
+  };
+  std::thread one(checker, 0);
+  std::thread two(checker, 1);
+  one.join();
+  two.join();
+
+  WatchStore store(path, WatchAccess::Read);
+  EXPECT_EQ(store.History("YT1")->size(), size_t(Rounds));
+  std::vector<ParcelTraceEntry> all = reported[0];
+  all.insert(all.end(), reported[1].begin(), reported[1].end());
+  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+  ASSERT_EQ(all.size(), size_t(Rounds));
+  for (int k = 0; k < Rounds; ++k) EXPECT_EQ(all[k].time, "t" + std::to_string(1000 + k));
+}
+
+TEST_F(WatchStoreTest, HostileEntriesAreStoredAsTheyCame) {
+  WatchStore store(path, WatchAccess::Write);
+  store.AddOrUpdate("YT1", {}, Start);
+  const std::string control = "a\x1b[31mred\r\nline\x07\x7f" + std::string(1, '\0') + "end";
+  const std::string quote = "'); DROP TABLE entries; --";
+  const std::string huge(1 << 20, 'x');
+  std::vector<ParcelTraceEntry> entries = {{"t3", control}, {"t2", quote}, {"t1", huge}};
+  for (int k = 0; k < 5000; ++k) entries.push_back({"s" + std::to_string(k), "many"});
+  auto recorded = store.Record(IdOf(store, "YT1"), Success(entries), Start);
+  EXPECT_EQ(recorded.newEntries.size(), entries.size());
+
+  auto history = store.History("YT1");
+  ASSERT_EQ(history->size(), entries.size());
+  auto find = [&](const Text& time) {
+    for (const StoredEntry& stored : *history) {
+      if (stored.entry.time == time) return stored.entry.context;
+    }
+    return Text("missing");
+  };
+  EXPECT_EQ(find("t3"), control);
+  EXPECT_EQ(find("t2"), quote);
+  EXPECT_EQ(find("t1"), huge);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "watch/watch_check.h"
+
+#include <thread>
+
+bool WatchCheckReport::AnyFailed() const {
+  for (const ParcelCheckReport& parcel : parcels) {
+    if (!parcel.succeeded) return true;
+  }
+  return false;
+}
+
+int64_t Watch_Now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+WatchCheckReport Watch_Check(WatchStore& store, const ParcelQuery& query,
+                             const WatchCheckOptions& options,
+                             const ParcelCheckedHandler& onParcelChecked) {
+  auto now = options.now ? options.now : Watch_Now;
+  auto pause = options.pause ? options.pause
+                             : [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); };
+
+  WatchCheckReport report;
+  bool queriedOne = false;
+  for (const DueParcel& due : store.DueParcels(now(), options.politeness)) {
+    if (!store.Claim(due.id, now(), options.politeness)) continue;
+    if (queriedOne && options.politeness == Politeness::BuiltInService) {
+      pause(WatchPauseBetweenQueries);
+    }
+    queriedOne = true;
+
+    ParcelQueryResult result = query(due.parcel);
+    RecordedCheck recorded = store.Record(due.id, result, now());
+    if (recorded.parcelGone) continue;
+
+    ParcelCheckReport& parcel = report.parcels.emplace_back();
+    parcel.parcel = due.parcel;
+    parcel.succeeded = result.succeeded;
+    if (!result.succeeded) {
+      parcel.failureKind = Watch_FailureKind(result);
+      parcel.failureMessage = result.failureMessage;
+    }
+    parcel.newEntries = std::move(recorded.newEntries);
+    parcel.state = result.succeeded ? Watch_ServiceState(result) : std::nullopt;
+    parcel.delivered = result.succeeded && result.delivered;
+    if (onParcelChecked) onParcelChecked(parcel);
+  }
+  return report;
+}

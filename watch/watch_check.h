@@ -1,0 +1,51 @@
+#pragma once
+// One check of the watch list: every parcel that is due is queried in turn
+// through the ParcelQuery it is given, and what the answer holds is stored
+// before the next parcel is asked, so a check stopped anywhere loses at most
+// the parcel it was asking about. It does not print or notify: it reports
+// each parcel to the caller as soon as that parcel is stored, and the whole
+// check at the end.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "watch/parcel_query.h"
+#include "watch/watch_politeness.h"
+#include "watch/watch_store.h"
+
+struct WatchCheckOptions {
+  Politeness politeness = Politeness::BuiltInService;
+  // Unix seconds; empty: the system clock.
+  std::function<int64_t()> now;
+  // Waits between two queries; empty: sleeps.
+  std::function<void(std::chrono::milliseconds)> pause;
+};
+
+// One parcel that was queried.
+struct ParcelCheckReport {
+  WatchedParcel parcel;
+  bool succeeded = false;
+  std::string failureKind;     // on failure
+  std::string failureMessage;  // on failure, UTF-8
+  std::vector<ParcelTraceEntry> newEntries;  // stored by this check, oldest first
+  std::optional<int> state;
+  bool delivered = false;
+};
+
+struct WatchCheckReport {
+  std::vector<ParcelCheckReport> parcels;
+  bool AnyFailed() const;
+};
+
+using ParcelCheckedHandler = std::function<void(const ParcelCheckReport&)>;
+
+WatchCheckReport Watch_Check(WatchStore& store, const ParcelQuery& query,
+                             const WatchCheckOptions& options,
+                             const ParcelCheckedHandler& onParcelChecked = {});
+
+// Seconds since 1970 by the system clock.
+int64_t Watch_Now();

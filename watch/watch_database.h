@@ -1,0 +1,31 @@
+#pragma once
+// Opening the watch list's SQLite file. The file is looked at before
+// anything is written to it, the WAL switch included: a file that is not an
+// SQLite database, an SQLite database of another program, a damaged one or
+// one written by a newer schema is refused with WatchDatabaseRefused and left
+// byte for byte as it was. An absent or empty file becomes a new watch list.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "watch/sql_database.h"
+
+class WatchDatabaseRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads need no more than a glance at the file; a write first has SQLite
+// check every page (PRAGMA quick_check), so damage found later cannot be
+// written over.
+enum class WatchAccess { Read, Write };
+
+// The schema version this program writes, kept in PRAGMA user_version.
+inline constexpr int WatchSchemaVersion = 1;
+// PRAGMA application_id of every watch list ("Parc").
+inline constexpr int WatchApplicationId = 0x50617263;
+// How long a statement waits for another process's write to end.
+inline constexpr int WatchBusyTimeoutMilliseconds = 30000;
+
+std::unique_ptr<SqlDatabase> Watch_OpenDatabase(const std::string& path, WatchAccess access);

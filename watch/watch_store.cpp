@@ -1,0 +1,238 @@
+#include "watch/watch_store.h"
+
+#include "text/code_page.h"
+#include "text/utf8.h"
+
+namespace {
+
+// The file keeps UTF-8; the core speaks code page 936. Both ways convert the
+// whole counted text, so a zero byte from a service does not cut it short;
+// only a text with one takes the slower way round through UTF-16.
+std::string ToFile(const Text& text) { return Code_GbkToUtf8(text); }
+Text FromFile(const std::string& utf8) {
+  if (utf8.find('\0') == std::string::npos) return Code_Utf8ToAnsi(utf8);
+  std::u16string units;
+  Utf8_AppendUtf16(utf8, units);
+  return Code_Utf16ToGbk(units);
+}
+
+std::optional<int64_t> ParcelId(SqlDatabase& database, const Text& number) {
+  auto find = database.Cached("SELECT id FROM parcels WHERE number = ?");
+  find->Bind(1, ToFile(number));
+  if (!find->Step()) return std::nullopt;
+  return find->Integer(0);
+}
+
+}  // namespace
+
+std::string Watch_FailureKind(const ParcelQueryResult& result) {
+  return result.failureKind.empty() ? "unreadable" : result.failureKind;
+}
+
+std::optional<int> Watch_ServiceState(const ParcelQueryResult& result) {
+  if (result.state && *result.state >= 0 && *result.state <= 14) return result.state;
+  return std::nullopt;
+}
+
+WatchStore::WatchStore(const std::string& path, WatchAccess access)
+    : database_(Watch_OpenDatabase(path, access)) {}
+
+AddOutcome WatchStore::AddOrUpdate(const Text& number, const ParcelChanges& changes, int64_t now) {
+  SqlDatabase& database = *database_;
+  SqlTransaction transaction(database);
+  std::optional<int64_t> id;
+  std::string company;
+  std::string phone;
+  {
+    auto find = database.Cached("SELECT id, company, phone FROM parcels WHERE number = ?");
+    if (find->Bind(1, ToFile(number)).Step()) {
+      id = find->Integer(0);
+      company = find->Text(1);
+      phone = find->Text(2);
+    }
+  }
+  if (!id) {
+    database.Cached("INSERT INTO parcels (number, name, company, phone, added_at)"
+                    " VALUES (?, ?, ?, ?, ?)")
+        ->Bind(1, ToFile(number))
+        .Bind(2, ToFile(changes.name.value_or(Text())))
+        .Bind(3, ToFile(changes.company.value_or(Text())))
+        .Bind(4, ToFile(changes.phone.value_or(Text())))
+        .Bind(5, now)
+        .Run();
+    transaction.Commit();
+    return AddOutcome::Added;
+  }
+  bool newCompany = changes.company && ToFile(*changes.company) != company;
+  bool newPhone = changes.phone && ToFile(*changes.phone) != phone;
+  {
+    // COALESCE keeps a field whose new value is bound as NULL (not given).
+    auto update = database.Cached(
+        "UPDATE parcels SET name = COALESCE(?, name), company = COALESCE(?, company),"
+        " phone = COALESCE(?, phone) WHERE id = ?");
+    int index = 1;
+    for (const std::optional<Text>* field : {&changes.name, &changes.company, &changes.phone}) {
+      if (*field) update->Bind(index, ToFile(**field));
+      else update->BindNull(index);
+      ++index;
+    }
+    update->Bind(4, *id).Run();
+  }
+  if (newCompany || newPhone) {
+    database.Cached("UPDATE parcels SET next_check = 0, failures = 0 WHERE id = ?")
+        ->Bind(1, *id)
+        .Run();
+  }
+  transaction.Commit();
+  return AddOutcome::Updated;
+}
+
+bool WatchStore::Remove(const Text& number) {
+  // The entries go through the foreign key's ON DELETE CASCADE.
+  database_->Cached("DELETE FROM parcels WHERE number = ?")->Bind(1, ToFile(number)).Run();
+  return database_->Changes() > 0;
+}
+
+std::vector<ParcelSummary> WatchStore::List() {
+  auto rows = database_->Cached(
+      "SELECT number, name, company, detected_company, state, delivered, last_checked, failures,"
+      " failure_kind, failure_message, latest_time, latest_context FROM parcels ORDER BY id");
+  std::vector<ParcelSummary> parcels;
+  while (rows->Step()) {
+    ParcelSummary& parcel = parcels.emplace_back();
+    parcel.number = FromFile(rows->Text(0));
+    parcel.name = FromFile(rows->Text(1));
+    parcel.company = FromFile(rows->Text(rows->Text(2).empty() ? 3 : 2));
+    if (auto state = rows->OptionalInteger(4)) parcel.state = static_cast<int>(*state);
+    parcel.delivered = rows->Integer(5) != 0;
+    parcel.lastChecked = rows->OptionalInteger(6);
+    parcel.failures = rows->Integer(7);
+    if (!rows->IsNull(8)) {
+      parcel.failureKind = rows->Text(8);
+      parcel.failureMessage = rows->Text(9);
+    }
+    if (!rows->IsNull(10)) parcel.latest = ParcelTraceEntry{FromFile(rows->Text(10)), FromFile(rows->Text(11))};
+  }
+  return parcels;
+}
+
+std::optional<std::vector<StoredEntry>> WatchStore::History(const Text& number) {
+  SqlDatabase& database = *database_;
+  // A read transaction, so the parcel and its entries come from one snapshot.
+  database.Execute("BEGIN");
+  struct EndRead {
+    SqlDatabase& database;
+    ~EndRead() {
+      try {
+        database.Execute("COMMIT");
+      } catch (const SqlError&) {
+        // A read transaction has nothing to lose.
+      }
+    }
+  } endRead{database};
+
+  std::optional<int64_t> id = ParcelId(database, number);
+  if (!id) return std::nullopt;
+  auto rows = database.Cached(
+      "SELECT time, context, first_seen FROM entries WHERE parcel_id = ? ORDER BY time, id");
+  rows->Bind(1, *id);
+  std::vector<StoredEntry> entries;
+  while (rows->Step()) {
+    entries.push_back({{FromFile(rows->Text(0)), FromFile(rows->Text(1))}, rows->Integer(2)});
+  }
+  return entries;
+}
+
+std::vector<DueParcel> WatchStore::DueParcels(int64_t now, Politeness politeness) {
+  auto rows = database_->Cached(
+      "SELECT id, number, name, company, phone FROM parcels"
+      " WHERE delivered = 0 AND (? OR next_check <= ?) ORDER BY id");
+  rows->Bind(1, int64_t{politeness == Politeness::CustomService}).Bind(2, now);
+  std::vector<DueParcel> parcels;
+  while (rows->Step()) {
+    parcels.push_back({rows->Integer(0),
+                       {FromFile(rows->Text(1)), FromFile(rows->Text(2)), FromFile(rows->Text(3)),
+                        FromFile(rows->Text(4))}});
+  }
+  return parcels;
+}
+
+bool WatchStore::Claim(int64_t id, int64_t now, Politeness politeness) {
+  if (politeness == Politeness::CustomService) {
+    auto still = database_->Cached("SELECT 1 FROM parcels WHERE id = ? AND delivered = 0");
+    return still->Bind(1, id).Step();
+  }
+  // One statement: of two checks that try at once, only one finds it due.
+  database_->Cached("UPDATE parcels SET next_check = ? WHERE id = ? AND delivered = 0"
+               " AND next_check <= ?")
+      ->Bind(1, now + WatchClaimSeconds)
+      .Bind(2, id)
+      .Bind(3, now)
+      .Run();
+  return database_->Changes() == 1;
+}
+
+RecordedCheck WatchStore::Record(int64_t id, const ParcelQueryResult& result, int64_t now) {
+  SqlDatabase& database = *database_;
+  SqlTransaction transaction(database);
+  RecordedCheck recorded;
+  auto find = database.Cached("SELECT failures FROM parcels WHERE id = ?");
+  if (!find->Bind(1, id).Step()) {
+    recorded.parcelGone = true;
+    return recorded;
+  }
+  int64_t failures = find->Integer(0);
+  find->Reset();
+
+  if (!result.succeeded) {
+    failures += 1;
+    database.Cached("UPDATE parcels SET last_checked = ?, next_check = ?, failures = ?,"
+                " failure_kind = ?, failure_message = ? WHERE id = ?")
+        ->Bind(1, now)
+        .Bind(2, now + Watch_WaitAfter(failures))
+        .Bind(3, failures)
+        .Bind(4, Watch_FailureKind(result))
+        .Bind(5, result.failureMessage)
+        .Bind(6, id)
+        .Run();
+    transaction.Commit();
+    return recorded;
+  }
+
+  auto update = database.Cached(
+      "UPDATE parcels SET last_checked = ?, next_check = ?, failures = 0, failure_kind = NULL,"
+      " failure_message = NULL, state = COALESCE(?, state), delivered = (delivered OR ?),"
+      " detected_company = CASE WHEN ? = '' THEN detected_company ELSE ? END WHERE id = ?");
+  std::optional<int> state = Watch_ServiceState(result);
+  std::string company = ToFile(result.company);
+  update->Bind(1, now)
+      .Bind(2, now + Watch_WaitAfter(0))
+      .Bind(3, state ? std::optional<int64_t>(*state) : std::nullopt)
+      .Bind(4, int64_t{result.delivered})
+      .Bind(5, company)
+      .Bind(6, company)
+      .Bind(7, id)
+      .Run();
+
+  // The service lists the newest first; stored oldest first, an entry's id
+  // follows the order of events among entries of the same time. The UNIQUE
+  // constraint decides what is new, so two checks storing the same reply at
+  // once store each entry once and report it once between them.
+  auto insert = database.Cached(
+      "INSERT OR IGNORE INTO entries (parcel_id, time, context, first_seen) VALUES (?, ?, ?, ?)");
+  for (auto entry = result.entries.rbegin(); entry != result.entries.rend(); ++entry) {
+    insert->Reset();
+    insert->Bind(1, id).Bind(2, ToFile(entry->time)).Bind(3, ToFile(entry->context)).Bind(4, now);
+    insert->Run();
+    if (database.Changes() == 1) recorded.newEntries.push_back(*entry);
+  }
+  if (!recorded.newEntries.empty()) {
+    database.Cached("UPDATE parcels SET (latest_time, latest_context) ="
+                    " (SELECT time, context FROM entries WHERE parcel_id = ?1"
+                    " ORDER BY time DESC, id DESC LIMIT 1) WHERE id = ?1")
+        ->Bind(1, id)
+        .Run();
+  }
+  transaction.Commit();
+  return recorded;
+}
