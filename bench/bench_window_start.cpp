@@ -1,12 +1,17 @@
 // Start-up time (process start to the main window painted) and peak memory
-// of the window program, side by side with a minimal Qt Widgets program that
-// shows one empty window of the same size. All are started in turn in the
-// same run, under the same platform (a display, xvfb-run, or
-// QT_QPA_PLATFORM=offscreen); the probes come from bench/window/ and are built
-// next to this program (targets start_probe_parcora, start_probe_minimal,
-// start_probe_minimal_libs and start_probe_minimal_text). Two more rows place
-// the difference: the empty window with the core's libraries loaded, and the
-// empty window holding one line of Chinese text.
+// of the window program, side by side with its yardstick: a plain Qt Widgets
+// program showing the same thirteen controls (same kinds, texts, fonts and
+// sizes) without any logic. The window program's target is at most 1.15 times
+// the yardstick in both. All probes are started in turn in the same run,
+// under the same platform (a display, xvfb-run, or QT_QPA_PLATFORM=offscreen);
+// they come from bench/window/ and are built next to this program (targets
+// start_probe_parcora, start_probe_yardstick, start_probe_yardstick_libs,
+// start_probe_minimal, start_probe_minimal_libs and start_probe_minimal_text).
+// Four more rows are for information: the yardstick with the core's libraries
+// (libcurl and what it brings, PCRE2) loaded, which tells what those cost from
+// what the window program's own machinery costs; an empty window of the same
+// size, the same with the core's libraries, and the same holding one line of
+// Chinese text.
 //
 //   bench_window_start [RUNS]
 #include <spawn.h>
@@ -26,6 +31,9 @@
 extern char** environ;
 
 namespace {
+
+// The window program's start-up against its yardstick's, time and memory alike.
+constexpr double kTarget = 1.15;
 
 struct Sample {
   double milliseconds = 0;
@@ -80,13 +88,16 @@ T Median(std::vector<T> values) {
 int main(int argc, char* argv[]) {
   int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   std::filesystem::path here = std::filesystem::canonical("/proc/self/exe").parent_path();
-  constexpr int kProbes = 4;
+  constexpr int kProbes = 6;
   const std::string probes[kProbes] = {(here / "start_probe_parcora").string(),
+                                       (here / "start_probe_yardstick").string(),
+                                       (here / "start_probe_yardstick_libs").string(),
                                        (here / "start_probe_minimal").string(),
                                        (here / "start_probe_minimal_libs").string(),
                                        (here / "start_probe_minimal_text").string()};
-  const char* const labels[kProbes] = {"parcora (main window)", "minimal Qt Widgets window",
-                                       "minimal + core libraries", "minimal + one Chinese line"};
+  const char* const labels[kProbes] = {"parcora (main window)", "yardstick: same 13 controls",
+                                       "yardstick + core libraries", "empty window", "empty + core libraries",
+                                       "empty + one Chinese line"};
   for (const std::string& probe : probes) {
     if (!std::filesystem::exists(probe)) {
       std::printf("%s is not built; build the start_probe_* targets.\n", probe.c_str());
@@ -132,13 +143,14 @@ int main(int argc, char* argv[]) {
   for (int which = 0; which < kProbes; ++which) {
     std::printf("%-28s %11.1f ms %13ld KiB\n", labels[which], times[which], peaks[which]);
   }
-  std::printf("%-28s %13.2fx %15.2fx\n", "parcora / minimal", times[0] / times[1],
-              static_cast<double>(peaks[0]) / static_cast<double>(peaks[1]));
-  std::printf("%-28s %13.2fx %15.2fx\n", "parcora / minimal + libs", times[0] / times[2],
+  const double timeRatio = times[0] / times[1];
+  const double memoryRatio = static_cast<double>(peaks[0]) / static_cast<double>(peaks[1]);
+  std::printf("%-28s %13.2fx %15.2fx   target: at most %.2fx in both: %s\n",
+              "parcora / yardstick", timeRatio, memoryRatio, kTarget,
+              timeRatio <= kTarget && memoryRatio <= kTarget ? "met" : "NOT met");
+  std::printf("%-28s %13.2fx %15.2fx\n", "parcora / yardstick + libs", times[0] / times[2],
               static_cast<double>(peaks[0]) / static_cast<double>(peaks[2]));
-  std::printf("%-28s %13.2fx %15.2fx\n", "parcora / minimal + line", times[0] / times[3],
-              static_cast<double>(peaks[0]) / static_cast<double>(peaks[3]));
-  std::printf("%-28s %13.2fx %15.2fx\n", "minimal + line / minimal", times[3] / times[1],
-              static_cast<double>(peaks[3]) / static_cast<double>(peaks[1]));
+  std::printf("%-28s %+11.1f ms %+12ld KiB\n", "core libraries alone", times[4] - times[3],
+              peaks[4] - peaks[3]);
   return 0;
 }

@@ -243,7 +243,22 @@ std::u16string Code_GbkToUtf16(std::string_view gbk) {
 Text Code_Utf16ToGbk(std::u16string_view units) { return GbkFromUnits(Compose(units)); }
 
 std::string Code_GbkToUtf8(std::string_view gbk) {
+  // ASCII reads the same in both: a reply of megabytes is often nothing else.
+  if (IsAscii(gbk)) return std::string(gbk);
+  // Piece by piece, so that a long text never sits in memory whole as UTF-16
+  // (two bytes a character) beside room for three bytes a character of UTF-8:
+  // a reply at the body cap would take several times its size.
+  constexpr size_t kPiece = size_t{64} << 10;
   std::string out;
-  Utf8_AppendFromUtf16(Code_GbkToUtf16(gbk), out);
+  // A character grows from at most two bytes to three.
+  out.reserve(gbk.size() + gbk.size() / 2 + 3 * kPiece);
+  std::u16string units;
+  while (!gbk.empty()) {
+    const size_t whole = Cp936_WholeCharacters(gbk, kPiece);
+    units.clear();
+    Cp936_AppendUtf16(gbk.substr(0, whole), units);
+    Utf8_AppendFromUtf16(units, out);
+    gbk.remove_prefix(whole);
+  }
   return out;
 }

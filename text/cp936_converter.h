@@ -13,6 +13,11 @@
 // cannot be a trail byte stands alone, so that next byte still converts.
 void Cp936_AppendUtf16(std::string_view bytes, std::u16string& out);
 
+// How many bytes at the start of `bytes` make whole characters, as
+// Cp936_AppendUtf16 reads them, without passing `limit` (at least 2): pieces
+// cut there convert as the whole text would.
+size_t Cp936_WholeCharacters(std::string_view bytes, size_t limit);
+
 // Appends the code page 936 bytes of UTF-16 units. Each character that the
 // code page lacks becomes one '?': a surrogate pair counts as one character,
 // a lone surrogate as one too.

@@ -200,6 +200,19 @@ Tables& TheTables() {
 
 // Both conversions write through a pointer into room made up front: the
 // output never needs more units (or bytes) than the bounds below.
+size_t Cp936_WholeCharacters(std::string_view bytes, size_t limit) {
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t size = bytes.size();
+  size_t i = 0;
+  while (i < size) {
+    const unsigned char c = in[i];
+    const size_t length = c >= kFirstLead && c <= kLastLead && i + 1 < size && IsTrail(in[i + 1]) ? 2 : 1;
+    if (i + length > limit) break;
+    i += length;
+  }
+  return i;
+}
+
 void Cp936_AppendUtf16(std::string_view bytes, std::u16string& out) {
   Tables& tables = TheTables();
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());

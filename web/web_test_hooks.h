@@ -15,8 +15,10 @@ struct WebLimits {
   std::chrono::milliseconds stallTimeout{30000};
   // A transfer still running after this long ends, however steadily bytes
   // trickle in; the redirects a call follows share the one allowance.
-  // 30 s: a whole query, two fetches, ends within a minute.
-  std::chrono::milliseconds transferTimeout{30000};
+  // A call ends within 30 s of its start, so a whole query, two fetches,
+  // ends within a minute; the second kept back leaves room for the work
+  // after the transfer and for the moment libcurl notices the deadline.
+  std::chrono::milliseconds transferTimeout{29000};
   // A real trace reply is a few tens of KiB; this keeps a page that never
   // ends from taking the program's memory.
   size_t bodyCap = size_t{16} << 20;      // bytes kept of one response body

@@ -16,7 +16,6 @@ int main(int argc, char* argv[]) {
   QLabel line(QString::fromUtf8("运单号：3903300539521"), &window);
   QFont font(QStringLiteral("WenQuanYi Micro Hei"));
   font.setPixelSize(12);
-  font.setHintingPreference(QFont::PreferNoHinting);
   line.setFont(font);
   line.move(16, 16);
   window.show();

@@ -232,3 +232,21 @@ TEST(CodeWide, LongMixedTextConvertsLikeItsPieces) {
 }
 
 }  // namespace
+
+namespace {
+
+// Code_GbkToUtf8 converts a long text in pieces: wherever a piece ends
+// (after one, two or three leading ASCII bytes shift every character), a
+// double-byte character, a lead byte standing alone and the euro byte
+// convert as in the whole text.
+TEST(CodeWide, GbkToUtf8InPiecesConvertsAsTheWhole) {
+  const std::string pattern = Gbk("中") + "\x81" "a" + Gbk("文") + "\x80" "\xFE";
+  for (int shift = 0; shift < 3; ++shift) {
+    SCOPED_TRACE(shift);
+    std::string gbk(static_cast<size_t>(shift), 'a');
+    while (gbk.size() < (size_t{200} << 10)) gbk += pattern;
+    EXPECT_TRUE(Code_GbkToUtf8(gbk) == Code_FromWide(Code_GbkToWide(gbk), CodePageUtf8));
+  }
+}
+
+}  // namespace
