@@ -42,8 +42,6 @@ std::string LocalTime(int64_t seconds) {
   return text;
 }
 
-std::string OrDash(std::string text) { return text.empty() ? "-" : text; }
-
 std::string Dump(const Json& document) {
   // The texts come from code page 936 and are valid UTF-8; replace keeps a
   // broken one from ending the program all the same.
@@ -69,25 +67,27 @@ std::string Cli_WatchEntryLine(const ParcelTraceEntry& entry) {
 std::string Cli_WatchListText(const std::vector<ParcelSummary>& parcels) {
   std::string text =
       "NUMBER\tNAME\tCOMPANY\tSTATE\tDELIVERED\tLATEST TIME\tLATEST ENTRY\tLAST CHECKED\tLAST FAILURE\n";
+  text.reserve(parcels.size() * 160);
+  // Written field by field into the one text: a list may hold many parcels.
+  auto field = [&text](const Text& value) {
+    if (value.empty()) text += '-';
+    else Cli_AppendTerminalSafe(text, Code_GbkToUtf8(value));
+    text += '\t';
+  };
   for (const ParcelSummary& parcel : parcels) {
-    std::string failure;
+    field(parcel.number);
+    field(parcel.name);
+    field(parcel.company);
+    text += StateText(parcel.state);
+    text += parcel.delivered ? "\tyes\t" : "\tno\t";
+    field(parcel.latest ? parcel.latest->time : Text());
+    field(parcel.latest ? parcel.latest->context : Text());
+    text += parcel.lastChecked ? LocalTime(*parcel.lastChecked) : "-";
+    text += '\t';
     if (parcel.failureKind) {
-      failure = Cli_TerminalSafe(*parcel.failureKind + ": " + parcel.failureMessage.value_or(""));
-    }
-    std::string fields[] = {
-        OrDash(Shown(parcel.number)),
-        OrDash(Shown(parcel.name)),
-        OrDash(Shown(parcel.company)),
-        StateText(parcel.state),
-        parcel.delivered ? "yes" : "no",
-        parcel.latest ? OrDash(Shown(parcel.latest->time)) : "-",
-        parcel.latest ? OrDash(Shown(parcel.latest->context)) : "-",
-        parcel.lastChecked ? LocalTime(*parcel.lastChecked) : "-",
-        OrDash(failure),
-    };
-    for (size_t k = 0; k < std::size(fields); ++k) {
-      if (k > 0) text += '\t';
-      text += fields[k];
+      Cli_AppendTerminalSafe(text, *parcel.failureKind + ": " + parcel.failureMessage.value_or(""));
+    } else {
+      text += '-';
     }
     text += '\n';
   }
