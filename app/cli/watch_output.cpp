@@ -1,5 +1,6 @@
 #include "watch_output.h"
 
+#include <algorithm>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -64,16 +65,21 @@ std::string Cli_WatchEntryLine(const ParcelTraceEntry& entry) {
   return Shown(entry.time) + "  " + Shown(entry.context);
 }
 
-std::string Cli_WatchListText(const std::vector<ParcelSummary>& parcels) {
+void Cli_WriteWatchListText(const std::vector<ParcelSummary>& parcels,
+                            const std::function<void(const std::string&)>& write) {
+  constexpr size_t LinesAtATime = 256;
   std::string text =
       "NUMBER\tNAME\tCOMPANY\tSTATE\tDELIVERED\tLATEST TIME\tLATEST ENTRY\tLAST CHECKED\tLAST FAILURE\n";
-  text.reserve(parcels.size() * 160);
-  // Written field by field into the one text: a list may hold many parcels.
+  // Written field by field into one text that is reused for each piece.
   auto field = [&text](const Text& value) {
+    bool ascii = std::all_of(value.begin(), value.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (value.empty()) text += '-';
+    else if (ascii) Cli_AppendTerminalSafe(text, value);  // code page 936 and UTF-8 agree
     else Cli_AppendTerminalSafe(text, Code_GbkToUtf8(value));
     text += '\t';
   };
+  size_t lines = 0;
   for (const ParcelSummary& parcel : parcels) {
     field(parcel.number);
     field(parcel.name);
@@ -90,8 +96,12 @@ std::string Cli_WatchListText(const std::vector<ParcelSummary>& parcels) {
       text += '-';
     }
     text += '\n';
+    if (++lines % LinesAtATime == 0) {
+      write(text);
+      text.clear();
+    }
   }
-  return text;
+  write(text);
 }
 
 std::string Cli_WatchListJson(const std::vector<ParcelSummary>& parcels) {
