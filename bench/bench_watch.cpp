@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "text/code_page.h"
@@ -68,8 +71,19 @@ void Fill(const std::string& path, int parcels, int entriesEach) {
   }
 }
 
-double RunProgram(const std::string& program, const std::string& path) {
-  return MedianMilliseconds([&] {
+double ChildrenCpuMilliseconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The median wall time, and the median processor time (user and system),
+// which a machine busy with other work disturbs less.
+std::pair<double, double> RunProgram(const std::string& program, const std::string& path) {
+  std::vector<double> cpu;
+  double wall = MedianMilliseconds([&] {
+    double before = ChildrenCpuMilliseconds();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -82,12 +96,16 @@ double RunProgram(const std::string& program, const std::string& path) {
       waitpid(pid, &status, 0);
     }
     posix_spawn_file_actions_destroy(&actions);
+    cpu.push_back(ChildrenCpuMilliseconds() - before);
   });
+  std::sort(cpu.begin(), cpu.end());
+  return {wall, cpu[cpu.size() / 2]};
 }
 
 struct Figures {
   double library;
   double program;
+  double programCpu;
 };
 
 Figures Measure(const std::string& program, const std::string& path, int parcels, int entriesEach) {
@@ -99,9 +117,10 @@ Figures Measure(const std::string& program, const std::string& path, int parcels
     listed = store.List().size();
   });
   if (listed != static_cast<size_t>(parcels)) std::printf("  (listed %zu parcels!)\n", listed);
-  figures.program = RunProgram(program, path);
-  std::printf("%6d parcels, %7d entries: open + List() %7.2f ms   parcora-query watch list %7.2f ms\n",
-              parcels, parcels * entriesEach, figures.library, figures.program);
+  std::tie(figures.program, figures.programCpu) = RunProgram(program, path);
+  std::printf("%6d parcels, %7d entries: open + List() %7.2f ms   parcora-query watch list %7.2f ms"
+              " (processor %6.2f ms)\n",
+              parcels, parcels * entriesEach, figures.library, figures.program, figures.programCpu);
   return figures;
 }
 
@@ -118,8 +137,10 @@ int main(int argc, char** argv) {
   Figures large = Measure(program, path, 10000, 50);
   Figures small = Measure(program, path, 100, 50);
   Measure(program, path, 100, 5000);
-  std::printf("10,000 parcels against 100: List() %.1fx, parcora-query %.1fx (targets: under 50 ms, within 3x)\n",
-              large.library / small.library, large.program / small.program);
+  std::printf("10,000 parcels against 100: List() %.1fx, parcora-query %.1fx (processor %.1fx)"
+              " (targets: under 50 ms, within 3x)\n",
+              large.library / small.library, large.program / small.program,
+              large.programCpu / small.programCpu);
   if (argc > 2) return 0;  // a third argument keeps the last file, to look into it
   std::filesystem::remove_all(directory);
   return 0;

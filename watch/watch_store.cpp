@@ -1,15 +1,24 @@
 #include "watch/watch_store.h"
 
+#include <algorithm>
+
 #include "text/code_page.h"
 #include "text/utf8.h"
 
 namespace {
 
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // The file keeps UTF-8; the core speaks code page 936. Both ways convert the
 // whole counted text, so a zero byte from a service does not cut it short;
-// only a text with one takes the slower way round through UTF-16.
-std::string ToFile(const Text& text) { return Code_GbkToUtf8(text); }
-Text FromFile(const std::string& utf8) {
+// only a text with one takes the slower way round through UTF-16. Numbers,
+// times and codes are ASCII, which both encodings write alike.
+std::string ToFile(const Text& text) { return IsAscii(text) ? text : Code_GbkToUtf8(text); }
+Text FromFile(std::string utf8) {
+  if (IsAscii(utf8)) return utf8;
   if (utf8.find('\0') == std::string::npos) return Code_Utf8ToAnsi(utf8);
   std::u16string units;
   Utf8_AppendUtf16(utf8, units);
@@ -98,6 +107,7 @@ std::vector<ParcelSummary> WatchStore::List() {
       "SELECT number, name, company, detected_company, state, delivered, last_checked, failures,"
       " failure_kind, failure_message, latest_time, latest_context FROM parcels ORDER BY id");
   std::vector<ParcelSummary> parcels;
+  parcels.reserve(static_cast<size_t>(database_->QueryInteger("SELECT count(*) FROM parcels")));
   while (rows->Step()) {
     ParcelSummary& parcel = parcels.emplace_back();
     parcel.number = FromFile(rows->Text(0));

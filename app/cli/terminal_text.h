@@ -12,3 +12,5 @@
 // embedding, override and isolate marks become U+FFFD, as does malformed
 // UTF-8.
 std::string Cli_TerminalSafe(std::string_view utf8);
+// The same, appended to `out`.
+void Cli_AppendTerminalSafe(std::string& out, std::string_view utf8);

@@ -49,7 +49,14 @@ int Remove(WatchStore& store, const WatchOptions& options) {
 
 int List(WatchStore& store, const WatchOptions& options) {
   std::vector<ParcelSummary> parcels = store.List();
-  Print(options.json ? Cli_WatchListJson(parcels) : Cli_WatchListText(parcels));
+  if (options.json) {
+    Print(Cli_WatchListJson(parcels));
+  } else {
+    Cli_WriteWatchListText(parcels, [](const std::string& text) {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+    });
+    std::fflush(stdout);
+  }
   return StatusDone;
 }
 

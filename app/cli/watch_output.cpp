@@ -1,5 +1,6 @@
 #include "watch_output.h"
 
+#include <algorithm>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -42,8 +43,6 @@ std::string LocalTime(int64_t seconds) {
   return text;
 }
 
-std::string OrDash(std::string text) { return text.empty() ? "-" : text; }
-
 std::string Dump(const Json& document) {
   // The texts come from code page 936 and are valid UTF-8; replace keeps a
   // broken one from ending the program all the same.
@@ -66,32 +65,43 @@ std::string Cli_WatchEntryLine(const ParcelTraceEntry& entry) {
   return Shown(entry.time) + "  " + Shown(entry.context);
 }
 
-std::string Cli_WatchListText(const std::vector<ParcelSummary>& parcels) {
+void Cli_WriteWatchListText(const std::vector<ParcelSummary>& parcels,
+                            const std::function<void(const std::string&)>& write) {
+  constexpr size_t LinesAtATime = 256;
   std::string text =
       "NUMBER\tNAME\tCOMPANY\tSTATE\tDELIVERED\tLATEST TIME\tLATEST ENTRY\tLAST CHECKED\tLAST FAILURE\n";
+  // Written field by field into one text that is reused for each piece.
+  auto field = [&text](const Text& value) {
+    bool ascii = std::all_of(value.begin(), value.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (value.empty()) text += '-';
+    else if (ascii) Cli_AppendTerminalSafe(text, value);  // code page 936 and UTF-8 agree
+    else Cli_AppendTerminalSafe(text, Code_GbkToUtf8(value));
+    text += '\t';
+  };
+  size_t lines = 0;
   for (const ParcelSummary& parcel : parcels) {
-    std::string failure;
+    field(parcel.number);
+    field(parcel.name);
+    field(parcel.company);
+    text += StateText(parcel.state);
+    text += parcel.delivered ? "\tyes\t" : "\tno\t";
+    field(parcel.latest ? parcel.latest->time : Text());
+    field(parcel.latest ? parcel.latest->context : Text());
+    text += parcel.lastChecked ? LocalTime(*parcel.lastChecked) : "-";
+    text += '\t';
     if (parcel.failureKind) {
-      failure = Cli_TerminalSafe(*parcel.failureKind + ": " + parcel.failureMessage.value_or(""));
-    }
-    std::string fields[] = {
-        OrDash(Shown(parcel.number)),
-        OrDash(Shown(parcel.name)),
-        OrDash(Shown(parcel.company)),
-        StateText(parcel.state),
-        parcel.delivered ? "yes" : "no",
-        parcel.latest ? OrDash(Shown(parcel.latest->time)) : "-",
-        parcel.latest ? OrDash(Shown(parcel.latest->context)) : "-",
-        parcel.lastChecked ? LocalTime(*parcel.lastChecked) : "-",
-        OrDash(failure),
-    };
-    for (size_t k = 0; k < std::size(fields); ++k) {
-      if (k > 0) text += '\t';
-      text += fields[k];
+      Cli_AppendTerminalSafe(text, *parcel.failureKind + ": " + parcel.failureMessage.value_or(""));
+    } else {
+      text += '-';
     }
     text += '\n';
+    if (++lines % LinesAtATime == 0) {
+      write(text);
+      text.clear();
+    }
   }
-  return text;
+  write(text);
 }
 
 std::string Cli_WatchListJson(const std::vector<ParcelSummary>& parcels) {

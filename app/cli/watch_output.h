@@ -4,14 +4,17 @@
 // tab or a line break) and one-line JSON documents for scripts. Times the
 // watch list keeps are shown in local time, "YYYY-MM-DD HH:MM:SS".
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "watch/watch_check.h"
 #include "watch/watch_store.h"
 
-// A header line and one line per parcel.
-std::string Cli_WatchListText(const std::vector<ParcelSummary>& parcels);
+// A header line and one line per parcel, handed to `write` a few hundred
+// lines at a time, so a long list is never held twice.
+void Cli_WriteWatchListText(const std::vector<ParcelSummary>& parcels,
+                            const std::function<void(const std::string&)>& write);
 std::string Cli_WatchListJson(const std::vector<ParcelSummary>& parcels);
 
 // One line per entry, oldest first: its time and its text.
