@@ -1,5 +1,6 @@
 #include "program/event_bindings.h"
 
+#include "program/timed_query_notice.h"
 #include "query/query.h"
 #include "ui/control_names.h"
 #include "ui/window_handlers.h"
@@ -10,7 +11,7 @@ namespace {
 constexpr EventBinding Bindings[] = {
     {MainWindowName, "", UiEvent::Create, MainWindow_OnCreate},
     {MainWindowName, QueryButton, UiEvent::Click, Query_Run},
-    {MainWindowName, TimedQueryTimer, UiEvent::Tick, Query_RunTimed},
+    {MainWindowName, TimedQueryTimer, UiEvent::Tick, Program_OnTimedQueryTick},
     {MainWindowName, TimedSwitch, UiEvent::Click, Query_OnTimedSwitchClick},
     {MainWindowName, ClockTimer, UiEvent::Tick, Query_OnClockTick},
     {MainWindowName, MethodOneBox, UiEvent::Click, MainWindow_OnMethodOneClick},

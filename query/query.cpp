@@ -10,9 +10,11 @@
 
 namespace {
 
-void WriteReport(QueryKind kind) {
+QueryResult WriteReport(QueryKind kind) {
   if (kind == QueryKind::Button) Ui_SetText(ReportBox, Text());
-  for (const Text& piece : Report_Pieces(Query_Perform(kind))) Ui_AppendText(ReportBox, piece);
+  QueryResult result = Query_Perform(kind);
+  for (const Text& piece : Report_Pieces(result)) Ui_AppendText(ReportBox, piece);
+  return result;
 }
 
 }  // namespace
@@ -20,6 +22,8 @@ void WriteReport(QueryKind kind) {
 void Query_Run() { WriteReport(QueryKind::Button); }
 
 void Query_RunTimed() { WriteReport(QueryKind::Timed); }
+
+QueryResult Query_RunTimedReporting() { return WriteReport(QueryKind::Timed); }
 
 void Query_OnTimedSwitchClick() {
   // The interval is read only here: editing it later changes nothing until

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the core's folders include only folders at their own level or
-# below: text <- web, regex <- ui <- query, update <- program. The Qt layer
+# below: text <- web, regex <- ui <- query, update <- program, and
+# text <- watch <- program. The Qt layer
 # (ui/qt) stands on the seam; the programs in app/ may use everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,7 @@ declare -A allowed=(
   [ui]="text web regex ui"
   [query]="text web regex ui query"
   [update]="text web regex ui update"
-  [program]="text web regex ui query update program"
+  [program]="text web regex ui query update watch program"
   [watch]="text watch"
   [notify]="text notify"
 )

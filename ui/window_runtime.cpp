@@ -36,6 +36,12 @@ FetchedPage WindowRuntime::Exchange(const WebRequest& request) {
   return page;
 }
 
+void WindowRuntime::Notify(const Text&, const Text&) {}
+
+void Ui_Notify(const Text& title, const Text& body) {
+  if (installedRuntime) installedRuntime->Notify(title, body);
+}
+
 void Ui_SetRuntime(WindowRuntime* runtime) { installedRuntime = runtime; }
 
 WindowRuntime* Ui_InstalledRuntime() { return installedRuntime; }

@@ -53,6 +53,10 @@ class WindowRuntime {
   // window runtime runs it off the window thread and keeps the window
   // painting until the reply is there.
   virtual FetchedPage Exchange(const WebRequest& request);
+
+  // Shows a desktop notification. Where the desktop has no notification
+  // service nothing is shown and nothing fails; this default shows nothing.
+  virtual void Notify(const Text& title, const Text& body);
 };
 
 // The runtime the Ui_* operations use; not owned. Nothing is installed at start.
@@ -86,4 +90,6 @@ void Ui_RunExitRoutines();
 FetchedPage Ui_Exchange(const WebRequest& request);
 // A GET of one address through Ui_Exchange, cut at its first zero byte as
 // Web_Fetch cuts it; `outcome`, when given, tells why it may be empty.
+// A desktop notification through the installed runtime; nothing without one.
+void Ui_Notify(const Text& title, const Text& body);
 Text Ui_FetchPage(const Text& url, WebOutcome* outcome = nullptr);

@@ -103,6 +103,10 @@ MessageAnswer RecordingRuntime::MessageBox(const Text& text, MessageButtons butt
 
 void RecordingRuntime::OpenUrl(const Text& url) { openedUrls_.push_back(url); }
 
+void RecordingRuntime::Notify(const Text& title, const Text& body) {
+  notifications_.push_back({title, body});
+}
+
 void RecordingRuntime::Run(std::string_view window) {
   LoadWindow(window, false);
   if (Session) Session();

@@ -26,6 +26,10 @@ class RecordingRuntime : public WindowRuntime {
     MessageButtons buttons = MessageButtons::Ok;
     Text title;
   };
+  struct Notification {
+    Text title;
+    Text body;
+  };
   struct AppendCall {
     std::string control;
     Text text;
@@ -52,6 +56,8 @@ class RecordingRuntime : public WindowRuntime {
   void LoadWindow(std::string_view window, bool modal) override;
   MessageAnswer MessageBox(const Text& text, MessageButtons buttons, const Text& title) override;
   void OpenUrl(const Text& url) override;
+  // Records the notification.
+  void Notify(const Text& title, const Text& body) override;
   // Loads the start window, runs Session, then closes every window.
   void Run(std::string_view window) override;
   // Web_Access, or PageSource when set; each exchange takes FetchDuration
@@ -93,6 +99,7 @@ class RecordingRuntime : public WindowRuntime {
 
   const std::vector<MessageBoxCall>& MessageBoxes() const { return messageBoxes_; }
   const std::vector<Text>& OpenedUrls() const { return openedUrls_; }
+  const std::vector<Notification>& Notifications() const { return notifications_; }
   const std::vector<AppendCall>& Appends() const { return appends_; }
   const std::vector<Text>& FetchedUrls() const { return fetchedUrls_; }
   const std::vector<std::string>& LoadedWindows() const { return loadedWindows_; }
@@ -132,6 +139,7 @@ class RecordingRuntime : public WindowRuntime {
   int64_t now_ = 0;
   std::vector<MessageBoxCall> messageBoxes_;
   std::vector<Text> openedUrls_;
+  std::vector<Notification> notifications_;
   std::vector<AppendCall> appends_;
   std::vector<Text> fetchedUrls_;
   std::vector<std::string> loadedWindows_;

@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "ui/qt/desktop_notifier_qt.h"
 #include "ui/qt/link_label.h"
 #include "ui/qt/page_fetch_job.h"
 #include "ui/qt/qt_text.h"
@@ -113,6 +114,7 @@ RecordWindow* QtRuntime::ShowWindow(std::string_view window, Qt::WindowModality 
   windows_.push_back(built);
   if (!startWindow_) startWindow_ = built;
   BindEvents(built);
+  if (windowBuilt_) windowBuilt_(built);
   RunHandler(Ui_FindHandler(built->Name(), "", UiEvent::Create));
   built->show();
   return built;
@@ -197,6 +199,12 @@ MessageAnswer QtRuntime::MessageBox(const Text& text, MessageButtons buttons, co
       // Escape or the close box: No for a question, OK for a notice.
       return question ? MessageAnswer::No : MessageAnswer::Ok;
   }
+}
+
+void QtRuntime::Notify(const Text& title, const Text& body) {
+  if (closeRequested_) return;
+  if (!notifier_) notifier_ = std::make_unique<QtDesktopNotifier>();
+  notifier_->Show(Qt_FromGbk(title), Qt_FromGbk(body));
 }
 
 void QtRuntime::OpenUrl(const Text& url) {

@@ -16,6 +16,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,7 @@
 class QEventLoop;
 class PageFetchJob;
 class TickTimer;
+class QtDesktopNotifier;
 
 class QtRuntime : public WindowRuntime {
  public:
@@ -46,6 +48,8 @@ class QtRuntime : public WindowRuntime {
   void OpenUrl(const Text& url) override;
   void Run(std::string_view window) override;
   FetchedPage Exchange(const WebRequest& request) override;
+  // Through org.freedesktop.Notifications; never blocks, never fails.
+  void Notify(const Text& title, const Text& body) override;
 
   // Builds a window, binds its events, runs its creation handler and shows
   // it, without waiting; Run and LoadWindow are built on it.
@@ -57,6 +61,10 @@ class QtRuntime : public WindowRuntime {
   // True while a worker is still fetching, e.g. one given up on because its
   // window was closed; the program then ends without waiting for it.
   bool FetchStillRunning();
+  // Called with each window the runtime builds, after its events are bound
+  // and before it is shown: how the program adds to a window what its
+  // record does not hold (the number box's watch-list entries, say).
+  void SetWindowBuiltHook(std::function<void(RecordWindow*)> hook) { windowBuilt_ = std::move(hook); }
 
  private:
   RecordWindow* ShowWindow(std::string_view window, Qt::WindowModality modality);
@@ -90,4 +98,6 @@ class QtRuntime : public WindowRuntime {
   int busyDepth_ = 0;
   bool closeRequested_ = false;
   QPointer<QWidget> disabledButton_;
+  std::function<void(RecordWindow*)> windowBuilt_;
+  std::unique_ptr<QtDesktopNotifier> notifier_;
 };
