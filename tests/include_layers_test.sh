@@ -12,7 +12,7 @@ declare -A allowed=(
   [ui]="text web regex ui"
   [query]="text web regex ui query"
   [update]="text web regex ui update"
-  [program]="text web regex ui query update program"
+  [program]="text web regex ui query update watch program"
   [watch]="text watch"
   [notify]="text notify"
 )
