@@ -12,8 +12,6 @@
 #include "text/code_page.h"
 #include "text/text_between.h"
 #include "text/unescape.h"
-#include "ui/control_names.h"
-#include "ui/window_runtime.h"
 
 namespace {
 
@@ -34,13 +32,20 @@ constexpr MethodPattern MethodOnePattern{
 constexpr MethodPattern MethodTwoPattern{
     QueryMethod::Two, R"re({"time":"(.*?)","context":"(.*?)","ftime":"(.*?)"})re", 1, 2};
 
-Text TypedNumber() { return Ui_GetText(NumberBox); }
+// The body of a GET, cut at its first zero byte as a page fetch cuts it.
+Text FetchPage(const QuerySource& source, const Text& address, WebOutcome& outcome) {
+  FetchedPage page = source.exchange(WebRequest{.url = address});
+  if (const size_t zero = page.body.find('\0'); zero != Bytes::npos) page.body.resize(zero);
+  outcome = std::move(page.outcome);
+  return std::move(page.body);
+}
 
 // An empty number is never sent: the exchange counts as failed.
-Text FetchForNumber(const Text& number, const Text& address, ExchangeRecord& record) {
+Text FetchForNumber(const QuerySource& source, const Text& number, const Text& address,
+                    ExchangeRecord& record) {
   if (number.empty()) return {};
   record.sent = true;
-  return Ui_FetchPage(address, &record.outcome);
+  return FetchPage(source, address, record.outcome);
 }
 
 Text WithoutLocationDelimiter(Text text) {
@@ -52,9 +57,10 @@ Text WithoutLocationDelimiter(Text text) {
 
 // The web endpoints' replies are read with the method's pattern, as the
 // window has always read them.
-MethodRun RunPattern(const MethodPattern& pattern, const Text& replyText) {
-  Query_CreateTrackRegex();
-  RegexObject& regex = *TrackRegex;
+MethodRun RunPattern(const MethodPattern& pattern, const Text& replyText, bool useTrackRegex) {
+  std::optional<RegexObject> own;
+  if (useTrackRegex) Query_CreateTrackRegex();
+  RegexObject& regex = useTrackRegex ? *TrackRegex : own.emplace();
   regex.Create(Text(pattern.pattern), replyText);
   MethodRun run;
   run.method = pattern.method;
@@ -99,27 +105,28 @@ struct Exchanges {
   Text replyText;  // the trace reply in code page 936
 };
 
-void DetectOnWeb(QueryResult& result, Exchanges& exchanges) {
-  const Text detection = FetchForNumber(result.number, Query_DetectionAddress(result.number),
-                                        exchanges.detection);
+void DetectOnWeb(const QuerySource& source, QueryResult& result, Exchanges& exchanges) {
+  const Text detection = FetchForNumber(
+      source, result.number, Query_DetectionAddress(result.number), exchanges.detection);
   result.companyCode = Text_Between(detection, "[{\"comCode\":\"", "\",\"id\":\"");
   result.candidates = Reply_ReadCandidates(detection);
 }
 
-void TraceOnWeb(QueryResult& result, const QueryOptions& options, Exchanges& exchanges) {
-  const Text number = TypedNumber();
+void TraceOnWeb(const QuerySource& source, QueryResult& result, const QueryOptions& options,
+                Exchanges& exchanges) {
+  const Text number = source.number();
   Text address = Query_TraceAddress(result.companyCode, number);
   if (!options.phone.empty()) address += "&phone=" + Query_PercentEncode(options.phone);
-  exchanges.replyText = Code_Utf8ToAnsi(FetchForNumber(number, address, exchanges.trace));
+  exchanges.replyText = Code_Utf8ToAnsi(FetchForNumber(source, number, address, exchanges.trace));
   result.echoedNumber = Text_Between(exchanges.replyText, "\"nu\":\"", "\",\"");
   result.trace = Reply_ReadTrace(exchanges.replyText);
 }
 
 // Detection of the official API; a refusal ends the query before the trace.
-std::optional<QueryFailure> DetectOfficially(QueryResult& result, const QueryOptions& options,
-                                             Exchanges& exchanges) {
+std::optional<QueryFailure> DetectOfficially(const QuerySource& source, QueryResult& result,
+                                             const QueryOptions& options, Exchanges& exchanges) {
   const Text reply = FetchForNumber(
-      result.number, Official_DetectionAddress(result.number, options.credentials.key),
+      source, result.number, Official_DetectionAddress(result.number, options.credentials.key),
       exchanges.detection);
   if (auto refusal = Official_ReadRefusal(reply)) {
     refusal->kind = FailureKind::Credentials;
@@ -130,12 +137,12 @@ std::optional<QueryFailure> DetectOfficially(QueryResult& result, const QueryOpt
   return std::nullopt;
 }
 
-std::optional<QueryFailure> TraceOfficially(QueryResult& result, const QueryOptions& options,
-                                            Exchanges& exchanges) {
-  const Text number = TypedNumber();
+std::optional<QueryFailure> TraceOfficially(const QuerySource& source, QueryResult& result,
+                                            const QueryOptions& options, Exchanges& exchanges) {
+  const Text number = source.number();
   if (number.empty()) return std::nullopt;
   exchanges.trace.sent = true;
-  FetchedPage page = Ui_Exchange(
+  FetchedPage page = source.exchange(
       Official_QueryRequest(options.credentials, result.companyCode, number, options.phone));
   exchanges.trace.outcome = std::move(page.outcome);
   if (const size_t zero = page.body.find('\0'); zero != Bytes::npos) page.body.resize(zero);
@@ -147,10 +154,11 @@ std::optional<QueryFailure> TraceOfficially(QueryResult& result, const QueryOpti
 
 }  // namespace
 
-QueryResult Query_Perform(QueryKind kind, const QueryOptions& options) {
+QueryResult Query_Perform(QueryKind kind, const QueryOptions& options,
+                          const QuerySource& source) {
   QueryResult result;
   result.kind = kind;
-  result.number = TypedNumber();
+  result.number = source.number();
   const bool official = options.backend == QueryBackend::Official;
 
   Exchanges exchanges;
@@ -158,9 +166,9 @@ QueryResult Query_Perform(QueryKind kind, const QueryOptions& options) {
   if (options.company) {
     result.companyCode = *options.company;
   } else if (official) {
-    refusal = DetectOfficially(result, options, exchanges);
+    refusal = DetectOfficially(source, result, options, exchanges);
   } else {
-    DetectOnWeb(result, exchanges);
+    DetectOnWeb(source, result, exchanges);
   }
   if (!refusal && official && !result.number.empty() && result.companyCode.empty() &&
       !Failure_OfExchange(exchanges.detection)) {
@@ -170,22 +178,20 @@ QueryResult Query_Perform(QueryKind kind, const QueryOptions& options) {
   }
   if (!refusal) {
     if (official) {
-      refusal = TraceOfficially(result, options, exchanges);
+      refusal = TraceOfficially(source, result, options, exchanges);
     } else {
-      TraceOnWeb(result, options, exchanges);
+      TraceOnWeb(source, result, options, exchanges);
     }
   }
 
-  const Text number = TypedNumber();
+  const Text number = source.number();
   result.matched = !refusal && Echoes(result.echoedNumber, number);
   if (result.matched) {
-    if (Ui_GetChecked(MethodOneBox) == CheckState::Checked) {
-      result.methods.push_back(official ? RunByMemberName(QueryMethod::One, result.trace)
-                                        : RunPattern(MethodOnePattern, exchanges.replyText));
-    }
-    if (Ui_GetChecked(MethodTwoBox) == CheckState::Checked) {
-      result.methods.push_back(official ? RunByMemberName(QueryMethod::Two, result.trace)
-                                        : RunPattern(MethodTwoPattern, exchanges.replyText));
+    for (const MethodPattern& pattern : {MethodOnePattern, MethodTwoPattern}) {
+      if (!source.methodChecked(pattern.method)) continue;
+      result.methods.push_back(
+          official ? RunByMemberName(pattern.method, result.trace)
+                   : RunPattern(pattern, exchanges.replyText, source.usesTrackRegex));
     }
   } else {
     QueryFailure failure = refusal ? *refusal

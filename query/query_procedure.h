@@ -6,9 +6,11 @@
 
 #include "query/query_options.h"
 #include "query/query_result.h"
+#include "query/query_source.h"
 
 // The number is read before each request and again for the comparison, as
 // the user may edit it while a fetch keeps the window responsive. Both
 // method boxes are read after the replies are in. The window queries with
-// the default options.
-QueryResult Query_Perform(QueryKind kind, const QueryOptions& options = {});
+// the default options and its own source.
+QueryResult Query_Perform(QueryKind kind, const QueryOptions& options = {},
+                          const QuerySource& source = Query_WindowSource());

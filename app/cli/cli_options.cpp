@@ -37,13 +37,7 @@ constexpr OptionEntry optionTable[] = {
     {"service", ArgumentKind::Value, "URL",
      "base address of the tracking service (http or https, no path)",
      [](CliOptions& options, std::string_view value, std::string& error) {
-       if (!Ui_IsWebAddress(value)) {
-         error = "--service needs an http:// or https:// address, not '" + std::string(value) + "'";
-         return;
-       }
-       // Both request paths start with "/", so a trailing slash would double it.
-       while (value.size() > 1 && value.back() == '/') value.remove_suffix(1);
-       options.service = std::string(value);
+       options.service = Cli_ServiceAddress(value, error);
      }},
     {"backend", ArgumentKind::Value, "web|official",
      "the service's web endpoints (default) or its official query API (needs a key)",
@@ -173,6 +167,15 @@ std::string ParseArguments(std::span<const std::string> arguments, CliOptions& o
 }
 
 }  // namespace
+
+std::optional<std::string> Cli_ServiceAddress(std::string_view value, std::string& error) {
+  if (!Ui_IsWebAddress(value)) {
+    error = "--service needs an http:// or https:// address, not '" + std::string(value) + "'";
+    return std::nullopt;
+  }
+  while (value.size() > 1 && value.back() == '/') value.remove_suffix(1);
+  return std::string(value);
+}
 
 CliParseResult Cli_Parse(const std::vector<std::string>& arguments) {
   CliParseResult result;

@@ -31,5 +31,10 @@ struct CliParseResult {
 
 CliParseResult Cli_Parse(const std::vector<std::string>& arguments);
 
+// The value of a --service option: an http or https address without a
+// trailing slash (the request paths bring their own), or nothing with one
+// line in `error`.
+std::optional<std::string> Cli_ServiceAddress(std::string_view value, std::string& error);
+
 // The text --help prints, ending in a line break.
 std::string Cli_UsageText();

@@ -2,14 +2,12 @@
 
 #include <cstdio>
 
-#include "console_runtime.h"
 #include "json_report.h"
 #include "official_credentials.h"
 #include "query/official_api.h"
 #include "query/parcel_state.h"
 #include "query/query_procedure.h"
 #include "query/report_render.h"
-#include "query/track_regex.h"
 #include "query/track_service.h"
 #include "text/code_page.h"
 #include "timed_loop.h"
@@ -33,8 +31,9 @@ void SayWhy(const QueryFailure& failure) {
 }
 
 // Runs one query and writes what it found.
-QueryResult RunOnce(const CliOptions& options, const QueryOptions& queryOptions, QueryKind kind) {
-  QueryResult result = Query_Perform(kind, queryOptions);
+QueryResult RunOnce(const CliOptions& options, const QueryOptions& queryOptions,
+                    const QuerySource& source, QueryKind kind) {
+  QueryResult result = Query_Perform(kind, queryOptions, source);
   if (options.json) {
     WriteOut(Cli_JsonDocument(result));
   } else {
@@ -83,14 +82,15 @@ int Cli_RunQueries(const CliOptions& options) {
     return StatusUsageError;
   }
   PointAtService(options);
-  Query_CreateTrackRegex();
 
-  ConsoleRuntime runtime(Code_Utf8ToAnsi(options.number), options.method);
-  Ui_SetRuntime(&runtime);
+  const bool methodOne = options.method == MethodChoice::One || options.method == MethodChoice::Both;
+  const bool methodTwo = options.method == MethodChoice::Two || options.method == MethodChoice::Both;
+  const QuerySource source =
+      Query_FixedSource(Code_Utf8ToAnsi(options.number), methodOne, methodTwo);
   int status = StatusEchoed;
   if (options.everyMilliseconds > 0) {
     Cli_RunEvery(options.everyMilliseconds, options.count, [&] {
-      const QueryResult result = RunOnce(options, *queryOptions, QueryKind::Timed);
+      const QueryResult result = RunOnce(options, *queryOptions, source, QueryKind::Timed);
       status = result.matched ? StatusEchoed : StatusErrorText;
       if (!result.matched) return TickVerdict::Failed;
       if (State_Delivered(result.trace)) {
@@ -100,10 +100,9 @@ int Cli_RunQueries(const CliOptions& options) {
       return TickVerdict::Succeeded;
     });
   } else {
-    status = RunOnce(options, *queryOptions, QueryKind::Button).matched ? StatusEchoed
-                                                                         : StatusErrorText;
+    status = RunOnce(options, *queryOptions, source, QueryKind::Button).matched
+                 ? StatusEchoed
+                 : StatusErrorText;
   }
-  Ui_SetRuntime(nullptr);
-  Query_ReleaseTrackRegex();
   return status;
 }

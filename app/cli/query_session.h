@@ -1,5 +1,5 @@
 #pragma once
-// Runs the query the options ask for through the console runtime: once, or
+// Runs the query the options ask for, with no window: once, or
 // on the timer of --every, writing the report or one JSON document per run to
 // standard output and, for a run that failed, its reason to standard error.
 // Returns the exit status: 0 when the service echoed the number, 1 when the

@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "ui/window_runtime.h"
+#include "cli_options.h"
 
 namespace {
 
@@ -76,13 +76,7 @@ constexpr OptionEntry optionTable[] = {
     {"service", ArgumentKind::Value, "URL", Bit(WatchCommand::Check),
      "check: base address of the backend's service; no pause and no 30-minute floor",
      [](WatchOptions& options, std::string_view value, std::string& error) {
-       if (!Ui_IsWebAddress(value)) {
-         error = "--service needs an http:// or https:// address, not '" + std::string(value) + "'";
-         return;
-       }
-       // The request paths start with "/", so a trailing slash would double it.
-       while (value.size() > 1 && value.back() == '/') value.remove_suffix(1);
-       options.service = std::string(value);
+       options.service = Cli_ServiceAddress(value, error);
      }},
     {"help", ArgumentKind::None, "", AllCommands, "print this text and exit",
      [](WatchOptions& options, std::string_view, std::string&) { options.help = true; }},

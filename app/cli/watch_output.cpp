@@ -4,6 +4,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "query/parcel_state.h"
 #include "terminal_text.h"
 #include "text/code_page.h"
 
@@ -14,24 +15,16 @@ using Json = nlohmann::ordered_json;
 std::string Utf8(const Text& text) { return Code_GbkToUtf8(text); }
 std::string Shown(const Text& text) { return Cli_TerminalSafe(Code_GbkToUtf8(text)); }
 
-// The service's state numbers.
-const char* StateName(int state) {
-  static const char* const names[] = {"在途", "揽收", "疑难", "签收", "退签", "派件", "退回", "转投",
-                                      "清关", nullptr, "待清关", "清关中", "已清关", "清关异常", "拒签"};
-  if (state < 0 || state >= static_cast<int>(std::size(names))) return nullptr;
-  return names[state];
-}
-
 std::string StateText(std::optional<int> state) {
   if (!state) return "-";
-  const char* name = StateName(*state);
-  return name ? name : std::to_string(*state);
+  const Text name = State_Name(*state);
+  return name.empty() ? std::to_string(*state) : Utf8(name);
 }
 
 Json StateJson(std::optional<int> state) {
   if (!state) return nullptr;
-  const char* name = StateName(*state);
-  return {{"number", *state}, {"name", name ? Json(name) : Json(nullptr)}};
+  const Text name = State_Name(*state);
+  return {{"number", *state}, {"name", name.empty() ? Json(nullptr) : Json(Utf8(name))}};
 }
 
 std::string LocalTime(int64_t seconds) {
