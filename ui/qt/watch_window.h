@@ -40,8 +40,6 @@ struct WatchWindowSetup {
 };
 
 class WatchWindow : public QWidget {
-  Q_OBJECT
-
  public:
   enum Column { NameColumn, NumberColumn, CompanyColumn, StateColumn, LatestColumn,
                 CheckedColumn, FailureColumn, ColumnCount };
