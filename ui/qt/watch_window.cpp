@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
@@ -116,8 +116,8 @@ WatchWindow::WatchWindow(WatchWindowSetup setup, QWidget* parent)
     const Text number = NumberAt(row);
     if (!number.empty() && setup_.queryInMainWindow) setup_.queryInMainWindow(number);
   });
-  auto* remove = new QShortcut(QKeySequence::Delete, table_, nullptr, nullptr, Qt::WidgetShortcut);
-  connect(remove, &QShortcut::activated, this, &WatchWindow::RemoveSelected);
+  // Delete on the table itself; in a name's editor it deletes characters.
+  table_->installEventFilter(this);
 
   resize(Qt_RememberedWatchWindowSize().value_or(DefaultSize));
   Reload();
@@ -294,6 +294,15 @@ void WatchWindow::ShowCheck(const WatchCheckOutcome& outcome) {
 }
 
 void WatchWindow::ShowStatus(const QString& text) { status_->setText(text); }
+
+bool WatchWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    RemoveSelected();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 void WatchWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);

@@ -1,0 +1,106 @@
+// The timed query's desktop notification through QtDBus: received by a
+// stand-in notification service on a private session bus, and nothing
+// shown and nothing failing without a bus.
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "program/timed_query_notice.h"
+#include "program/watch_list_path.h"
+#include "qt_window_fixture.h"
+#include "support/notification_stand_in.h"
+#include "support/private_session_bus.h"
+#include "support/tracking_service.h"
+#include "ui/control_names.h"
+
+namespace {
+
+// Sets an environment variable for the test's life and puts back what was there.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnvironment() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class TimedNotificationTest : public QtWindowTest {
+ protected:
+  void SetUp() override {
+    QtWindowTest::SetUp();
+    Program_SetWatchListPath(directory_.filePath(U("watch.sqlite3")).toStdString());
+    Program_ForgetTimedRuns();
+    Query_SetTrackServiceBase(service_.BaseUrl());
+    Find<QLineEdit>("编辑框_ID")->setText(U("YT1"));
+  }
+  void TearDown() override {
+    Program_SetWatchListPath({});
+    QtWindowTest::TearDown();
+  }
+  // One tick of 时钟2, through the handler the program binds to it.
+  void Tick() {
+    auto handler = Ui_FindHandler(MainWindowName, TimedQueryTimer, UiEvent::Tick);
+    ASSERT_NE(handler, nullptr);
+    QTimer::singleShot(0, handler);
+    ASSERT_TRUE(Settle());
+  }
+  void TwoRunsWithANewEntry() {
+    service_.ServeEntries({{"2016-09-21 20:00:00", "", "A", ""}});
+    Tick();
+    service_.ServeEntries({{"2016-09-22 08:00:00", "", TrackingService::JsonEscape("【上海市】<b>派件</b>"), ""},
+                           {"2016-09-21 20:00:00", "", "A", ""}});
+    Tick();
+  }
+
+  QTemporaryDir directory_;
+  TrackingService service_;
+};
+
+TEST_F(TimedNotificationTest, ANewEntryReachesTheNotificationServiceOnce) {
+  PrivateSessionBus bus;
+  ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+  NotificationStandIn standIn(bus.Address(), NotificationStandIn::Markup::BodyMarkup);
+  // The runtime reaches the bus with its first notification, so it finds
+  // the bus of this moment.
+  const QString reportBefore = ReportText();
+  TwoRunsWithANewEntry();
+  ASSERT_TRUE(WaitUntil([&] { return standIn.Received().size() == 1; }));
+  const ReceivedNotification received = standIn.Received()[0];
+  EXPECT_EQ(received.summary, "YT1");
+  EXPECT_EQ(received.body, "2016-09-22 08:00:00  【上海市】&lt;b&gt;派件&lt;/b&gt;")
+      << "the newest entry, its markup escaped where the service reads markup";
+  EXPECT_EQ(received.applicationName, "Parcora");
+  Tick();
+  QTest::qWait(200);
+  EXPECT_EQ(standIn.Received().size(), 1u) << "nothing new, nothing sent";
+  EXPECT_TRUE(ReportText().startsWith(reportBefore)) << "the report is appended to";
+  EXPECT_EQ(ReportText().count(U("查询开始")), reportBefore.count(U("查询开始")) + 3);
+}
+
+TEST_F(TimedNotificationTest, WithoutAnyBusNothingIsShownAndNothingFails) {
+  QTemporaryDir empty;
+  ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + empty.filePath(U("no-bus")).toStdString());
+  const QString reportBefore = ReportText();
+  TwoRunsWithANewEntry();
+  QTest::qWait(200);
+  EXPECT_EQ(ReportText().count(U("查询开始")), reportBefore.count(U("查询开始")) + 2);
+  EXPECT_TRUE(ReportText().contains(U("派件")));
+  EXPECT_FALSE(runtime_.Busy());
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+// The watch list from the window: the number box's menu entries, the list
+// window's table, renaming, removing, the double click, "立即检查" on a
+// worker thread, and a file changed by another process. A real SQLite file
+// in a fresh directory; the tracking service is a stand-in on 127.0.0.1.
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "qt_window_fixture.h"
+#include "support/tracking_service.h"
+#include "text/code_page.h"
+#include "ui/control_names.h"
+#include "ui/qt/watch_check_job.h"
+#include "ui/qt/watch_list_access.h"
+#include "watch/watch_store.h"
+
+namespace {
+
+// A query the test holds at a gate, so it can look at the window while a
+// check is under way.
+class GatedQuery {
+ public:
+  ParcelQuery Query() {
+    return [this](const WatchedParcel& parcel) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      ++arrived_;
+      opened_.wait(lock, [this] { return open_; });
+      ParcelQueryResult result;
+      result.succeeded = true;
+      result.company = "yuantong";
+      result.entries = {{"2016-09-22 08:00:00", Gbk("【上海市】派件中")},
+                        {"2016-09-21 20:00:00", Gbk("【杭州市】已发出")}};
+      if (parcel.number == "SF2") result.delivered = true;
+      return result;
+    };
+  }
+  int Arrived() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return arrived_;
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+    opened_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+  int arrived_ = 0;
+};
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+ public:
+  std::atomic<int> paints{0};
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+class WatchWindowTest : public QtWindowTest {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    ASSERT_TRUE(directory_.isValid());
+    qputenv("XDG_CONFIG_HOME", directory_.filePath(U("config")).toUtf8());
+    path_ = directory_.filePath(U("data/watch.sqlite3")).toStdString();
+    WatchWindowSetup setup;
+    setup.databasePath = path_;
+    setup.makeQuery = [this] { return gate_.Query(); };
+    setup.politeness = Politeness::CustomService;
+    access_ = std::make_unique<WatchListAccess>(runtime_, std::move(setup));
+    QtWindowTest::SetUp();
+    Query_SetTrackServiceBase(service_.BaseUrl());
+  }
+  void TearDown() override {
+    gate_.Open();
+    EXPECT_TRUE(WaitUntil([] { return !WatchCheckJob::AnyRunning(); }));
+    WatchCheckJob::JoinAll();
+    access_.reset();
+    QtWindowTest::TearDown();
+  }
+
+  // Adds parcels straight to the file, as `parcora-query watch add` would.
+  void Add(const Text& number, const char* name) {
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path());
+    WatchStore store(path_, WatchAccess::Write);
+    ParcelChanges changes;
+    changes.name = Gbk(name);
+    store.AddOrUpdate(number, changes, 0);
+  }
+  std::vector<ParcelSummary> Stored() {
+    WatchStore store(path_, WatchAccess::Read);
+    return store.List();
+  }
+  QTableWidget* Table() { return access_->ListWindow()->findChild<QTableWidget*>(U("watchTable")); }
+  QString Cell(int row, int column) {
+    QTableWidgetItem* item = Table()->item(row, column);
+    return item ? item->text() : QString();
+  }
+  // Opens the number box's context menu and picks an entry by its text.
+  void PickFromNumberBoxMenu(const QString& entry) {
+    auto* box = Find<QLineEdit>("编辑框_ID");
+    QTimer::singleShot(0, [entry] {
+      ASSERT_TRUE(WaitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      const QList<QAction*> actions = menu->actions();
+      ASSERT_GE(actions.size(), 3);
+      EXPECT_EQ(actions.back()->text(), U("关注列表…")) << "the two entries come after the standard ones";
+      EXPECT_EQ(actions[actions.size() - 2]->text(), U("加入关注列表"));
+      for (QAction* action : actions) {
+        if (action->text() == entry) {
+          menu->setActiveAction(action);
+          QTest::keyClick(menu, Qt::Key_Return);
+          return;
+        }
+      }
+      ADD_FAILURE() << "no entry " << entry.toStdString();
+      menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(box, &event);
+  }
+
+  QTemporaryDir directory_;
+  std::string path_;
+  GatedQuery gate_;
+  TrackingService service_;
+  std::unique_ptr<WatchListAccess> access_;
+};
+
+TEST_F(WatchWindowTest, TheNumberBoxMenuAddsTheTypedNumberAndSaysSo) {
+  Find<QLineEdit>("编辑框_ID")->setText(U("  YT100 "));
+  {
+    MessageBoxAnswerer answerer(QMessageBox::Ok);
+    PickFromNumberBoxMenu(U("加入关注列表"));
+    ASSERT_EQ(answerer.SeenBoxes().size(), 1u);
+    EXPECT_EQ(answerer.SeenBoxes()[0].text, U("已加入关注列表：YT100"));
+  }
+  ASSERT_EQ(Stored().size(), 1u);
+  EXPECT_EQ(Stored()[0].number, "YT100") << "blanks around the number are not part of it";
+
+  {
+    MessageBoxAnswerer answerer(QMessageBox::Ok);
+    PickFromNumberBoxMenu(U("加入关注列表"));
+    ASSERT_EQ(answerer.SeenBoxes().size(), 1u);
+    EXPECT_EQ(answerer.SeenBoxes()[0].text, U("关注列表里已有这个单号：YT100"));
+  }
+  Find<QLineEdit>("编辑框_ID")->setText(QString());
+  {
+    MessageBoxAnswerer answerer(QMessageBox::Ok);
+    PickFromNumberBoxMenu(U("加入关注列表"));
+    ASSERT_EQ(answerer.SeenBoxes().size(), 1u);
+    EXPECT_EQ(answerer.SeenBoxes()[0].text, U("单号为空，没有加入关注列表。"));
+  }
+  EXPECT_EQ(Stored().size(), 1u) << "an empty number adds nothing";
+  EXPECT_EQ(mainWindow_->size(), QSize(621 - 2 * FrameWidth, 371 - 2 * FrameWidth - CaptionHeight)) << "the main window keeps its record's size";
+}
+
+TEST_F(WatchWindowTest, TheMenuAndCtrlLOpenOneListWindow) {
+  Add("YT1", "书");
+  auto ctrlL = [this] {
+    mainWindow_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow_, 120000));
+    QTest::keyClick(mainWindow_, Qt::Key_L, Qt::ControlModifier);
+  };
+  ctrlL();
+  ASSERT_TRUE(WaitUntil([this] { return access_->ListWindow() && access_->ListWindow()->isVisible(); }));
+  WatchWindow* first = access_->ListWindow();
+  EXPECT_FALSE(first->isModal());
+  EXPECT_EQ(Cell(0, WatchWindow::NumberColumn), U("YT1"));
+  PickFromNumberBoxMenu(U("关注列表…"));
+  EXPECT_EQ(access_->ListWindow(), first) << "one instance";
+
+  first->resize(700, 280);
+  first->close();
+  ASSERT_TRUE(WaitUntil([this] { return access_->ListWindow() == nullptr; }));
+  ctrlL();
+  ASSERT_NE(access_->ListWindow(), nullptr);
+  EXPECT_EQ(access_->ListWindow()->size(), QSize(700, 280)) << "the size is remembered";
+}
+
+TEST_F(WatchWindowTest, RowsShowEachParcelWithTheDeliveredOnesGreyAndLast) {
+  Add("SF2", "鞋");
+  Add("YT1", "书");
+  Add("ZT3", "");
+  {
+    WatchStore store(path_, WatchAccess::Write);
+    const auto due = store.DueParcels(1000, Politeness::CustomService);
+    ASSERT_EQ(due.size(), 3u);
+    ParcelQueryResult delivered;
+    delivered.succeeded = true;
+    delivered.delivered = true;
+    delivered.state = 3;
+    delivered.company = "shunfeng";
+    delivered.entries = {{"2016-09-22 08:05:03", Gbk("已签收")}};
+    store.Record(due[0].id, delivered, 1000);
+    ParcelQueryResult failed;
+    failed.failureKind = "network";
+    failed.failureMessage = "could not connect to 127.0.0.1";
+    store.Record(due[2].id, failed, 1000);
+  }
+  access_->OpenList();
+  QTableWidget* table = Table();
+  ASSERT_EQ(table->rowCount(), 3);
+  EXPECT_EQ(Cell(0, WatchWindow::NumberColumn), U("YT1"));
+  EXPECT_EQ(Cell(1, WatchWindow::NumberColumn), U("ZT3"));
+  EXPECT_EQ(Cell(2, WatchWindow::NumberColumn), U("SF2")) << "delivered last";
+  EXPECT_EQ(Cell(0, WatchWindow::CheckedColumn), U("未检查"));
+  EXPECT_EQ(Cell(1, WatchWindow::FailureColumn), U("could not connect to 127.0.0.1"));
+  EXPECT_EQ(Cell(2, WatchWindow::NameColumn), U("鞋"));
+  EXPECT_EQ(Cell(2, WatchWindow::CompanyColumn), U("shunfeng"));
+  EXPECT_EQ(Cell(2, WatchWindow::StateColumn), U("签收"));
+  EXPECT_EQ(Cell(2, WatchWindow::LatestColumn), U("2016-09-22 08:05:03  已签收"));
+  EXPECT_TRUE(Cell(2, WatchWindow::FailureColumn).isEmpty());
+  EXPECT_FALSE(Cell(2, WatchWindow::CheckedColumn).isEmpty());
+  EXPECT_EQ(table->item(2, 0)->foreground().color(), QColor(128, 128, 128));
+  EXPECT_NE(table->item(0, 0)->foreground().color(), QColor(128, 128, 128));
+}
+
+TEST_F(WatchWindowTest, NamesAreEditedInPlaceAndDeleteAsksFirst) {
+  Add("YT1", "书");
+  Add("YT2", "");
+  access_->OpenList();
+  QTableWidget* table = Table();
+  table->setFocus();
+  table->setCurrentCell(1, WatchWindow::NameColumn);
+  QTest::keyClick(table, Qt::Key_F2);
+  ASSERT_TRUE(WaitUntil([table] { return table->viewport()->findChild<QLineEdit*>() != nullptr; }));
+  QLineEdit* editor = table->viewport()->findChild<QLineEdit*>();
+  editor->selectAll();
+  editor->insert(U("台灯"));  // typed through an input method: QTest types ASCII only
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(WaitUntil([this] { return Cell(1, WatchWindow::NameColumn) == U("台灯"); }));
+  EXPECT_EQ(Stored()[1].name, Gbk("台灯"));
+
+  table->setFocus();
+  table->setCurrentCell(0, WatchWindow::NumberColumn);
+  {
+    MessageBoxAnswerer answerer(QMessageBox::No);
+    QTest::keyClick(table, Qt::Key_Delete);
+    ASSERT_EQ(answerer.SeenBoxes().size(), 1u);
+    EXPECT_TRUE(answerer.SeenBoxes()[0].question);
+    EXPECT_TRUE(answerer.SeenBoxes()[0].text.contains(U("书（YT1）")));
+  }
+  EXPECT_EQ(Stored().size(), 2u) << "No keeps it";
+  {
+    MessageBoxAnswerer answerer(QMessageBox::Yes);
+    table->setFocus();  // the message box took it
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_EQ(answerer.SeenBoxes().size(), 1u);
+  }
+  ASSERT_EQ(Stored().size(), 1u);
+  EXPECT_EQ(Stored()[0].number, "YT2");
+  EXPECT_EQ(table->rowCount(), 1);
+}
+
+TEST_F(WatchWindowTest, ADoubleClickRunsTheMainWindowsQueryForTheNumber) {
+  service_.ServeEntries({{"2016-09-22 08:05:03", "", TrackingService::JsonEscape("【上海市】快件已签收"), ""}});
+  Add("YT777", "");
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(access_->OpenList(), 120000));
+  QTableWidget* table = Table();
+  const QRect cell = table->visualItemRect(table->item(0, WatchWindow::StateColumn));
+  // QTest's double click is the second click of a pair: the first comes as a press.
+  QTest::mousePress(table->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Find<QLineEdit>("编辑框_ID")->text(), U("YT777"));
+  const auto requests = service_.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(TrackingService::QueryValue(requests[1].target, "postid"), "YT777");
+  EXPECT_TRUE(ReportText().contains(U("【上海市】快件已签收")));
+  EXPECT_TRUE(ReportText().contains(U("如果方式一无法获取运单详情请使用方式二"))) << "a button query's frame";
+  EXPECT_TRUE(Find<QPushButton>("按钮_查询")->isEnabled());
+}
+
+TEST_F(WatchWindowTest, CheckNowRunsOffTheWindowThreadAndShowsWhatIsNew) {
+  Add("YT1", "书");
+  Add("SF2", "");
+  WatchWindow* list = access_->OpenList();
+  auto* button = list->findChild<QPushButton*>(U("checkNowButton"));
+  PaintCounter counter;
+  list->installEventFilter(&counter);
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([this] { return gate_.Arrived() == 1; }));
+  EXPECT_FALSE(button->isEnabled()) << "disabled while the check runs";
+  EXPECT_TRUE(list->Checking());
+  const int paintsBefore = counter.paints;
+  list->update();
+  EXPECT_TRUE(WaitUntil([&] { return counter.paints > paintsBefore; })) << "the window keeps painting";
+  QTest::mouseClick(button, Qt::LeftButton);  // a disabled button starts nothing
+
+  gate_.Open();
+  ASSERT_TRUE(WaitUntil([list] { return !list->Checking(); }));
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_EQ(gate_.Arrived(), 2);
+  const QString status = list->findChild<QLabel*>(U("checkStatus"))->text();
+  EXPECT_TRUE(status.contains(U("书：2 条新记录，最新 2016-09-22 08:00:00  【上海市】派件中"))) << status.toStdString();
+  EXPECT_TRUE(status.contains(U("SF2：2 条新记录"))) << status.toStdString();
+  EXPECT_EQ(Cell(0, WatchWindow::LatestColumn), U("2016-09-22 08:00:00  【上海市】派件中"));
+  EXPECT_TRUE(Table()->item(0, 0)->font().bold()) << "rows with new entries stand out";
+  EXPECT_EQ(Cell(1, WatchWindow::NumberColumn), U("SF2")) << "delivered now, so last";
+}
+
+TEST_F(WatchWindowTest, ClosingTheWindowDuringACheckEndsCleanly) {
+  Add("YT1", "书");
+  WatchWindow* list = access_->OpenList();
+  QTest::mouseClick(list->findChild<QPushButton*>(U("checkNowButton")), Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([this] { return gate_.Arrived() == 1; }));
+  list->close();
+  ASSERT_TRUE(WaitUntil([this] { return access_->ListWindow() == nullptr; }));
+  gate_.Open();
+  ASSERT_TRUE(WaitUntil([] { return !WatchCheckJob::AnyRunning(); }));
+  QTest::qWait(50);  // the finished job's answer, posted to a window that is gone, goes nowhere
+  const auto stored = Stored();
+  ASSERT_EQ(stored.size(), 1u);
+  ASSERT_TRUE(stored[0].latest.has_value()) << "the check finished on its own";
+  EXPECT_EQ(stored[0].latest->context, Gbk("【上海市】派件中"));
+}
+
+TEST_F(WatchWindowTest, AChangeByAnotherProcessShowsUpWithoutRestarting) {
+  Add("YT1", "书");
+  WatchWindow* list = access_->OpenList();
+  ASSERT_EQ(Table()->rowCount(), 1);
+  QProcess other;
+  other.start(QString::fromUtf8(PARCORA_QUERY_PROGRAM),
+              {U("watch"), U("add"), U("YT9"), U("--name"), U("灯"), U("--db"), QString::fromStdString(path_)});
+  ASSERT_TRUE(other.waitForFinished(120000));
+  ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+  EXPECT_TRUE(WaitUntil([this] { return Table()->rowCount() == 2; }));
+  EXPECT_EQ(Cell(1, WatchWindow::NameColumn), U("灯"));
+  (void)list;
+}
+
+}  // namespace
