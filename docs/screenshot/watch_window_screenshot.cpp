@@ -1,0 +1,108 @@
+// Takes the README's picture of the watch list: the main window after one
+// query against the tracking-service stand-in, and the list window over a
+// temporary watch list beside it. Run it under xvfb-run:
+//   xvfb-run -a BUILD/docs/watch_window_screenshot docs/watch-window.png
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+#include "program/event_bindings.h"
+#include "query/report_clock.h"
+#include "query/track_regex.h"
+#include "query/track_service.h"
+#include "support/tracking_service.h"
+#include "text/code_page.h"
+#include "ui/control_names.h"
+#include "ui/qt/qt_runtime.h"
+#include "ui/qt/watch_list_access.h"
+#include "ui/window_records.h"
+#include "watch/watch_store.h"
+
+namespace {
+
+void Seed(const std::string& path) {
+  WatchStore store(path, WatchAccess::Write);
+  const int64_t now = Watch_Now();
+  auto add = [&](const char* number, const char* name) {
+    ParcelChanges changes;
+    changes.name = Gbk(name);
+    store.AddOrUpdate(number, changes, now - 7200);
+  };
+  add("YT1234567890", "书");
+  add("SF1234567890123", "鞋");
+  add("ZTO7788990011", "台灯");
+  const auto due = store.DueParcels(now, Politeness::CustomService);
+  ParcelQueryResult moving;
+  moving.succeeded = true;
+  moving.company = "yuantong";
+  moving.state = 0;
+  moving.entries = {{"2016-09-22 07:48:21", Gbk("【上海市】 派件员正在为您派件")}};
+  store.Record(due[0].id, moving, now - 600);
+  ParcelQueryResult delivered;
+  delivered.succeeded = true;
+  delivered.company = "shunfeng";
+  delivered.state = 3;
+  delivered.delivered = true;
+  delivered.entries = {{"2016-09-21 16:02:44", Gbk("【深圳市】 已签收，签收人：前台")}};
+  store.Record(due[1].id, delivered, now - 900);
+  ParcelQueryResult failed;
+  failed.failureKind = "phone-required";
+  failed.failureMessage = "the courier asks for the last four digits of a phone number";
+  store.Record(due[2].id, failed, now - 300);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+    return 2;
+  }
+  QApplication application(argc, argv);
+  QTemporaryDir directory;
+  const std::string path = directory.filePath(QStringLiteral("watch.sqlite3")).toStdString();
+  Seed(path);
+  TrackingService service;
+  service.ServeEntries({
+      {"2016-09-21 09:03:54", "", TrackingService::JsonEscape("【上海市】 已到达 上海转运中心"), ""},
+      {"2016-09-22 07:48:21", "", TrackingService::JsonEscape("【上海市】 派件员正在为您派件"), ""},
+  });
+  Query_SetTrackServiceBase(service.BaseUrl());
+  Query_SetTimeSource([] { return DateTime{2016, 9, 22, 10, 30, 12}; });
+  Ui_SetEventBindings(Program_EventBindings());
+  Query_CreateTrackRegex();
+
+  QtRuntime runtime;
+  Ui_SetRuntime(&runtime);
+  WatchWindowSetup setup;
+  setup.databasePath = path;
+  auto access = std::make_unique<WatchListAccess>(runtime, setup);
+  RecordWindow* main = runtime.ShowWindow(MainWindowName);
+  if (!QTest::qWaitForWindowExposed(main)) return 1;
+  Ui_SetText(NumberBox, "YT1234567890");
+  main->findChild<QPushButton*>(QString::fromUtf8(QueryButton.data(), QueryButton.size()))->click();
+  WatchWindow* list = access->OpenList();
+  list->resize(1000, main->height());
+  if (!QTest::qWaitForWindowExposed(list)) return 1;
+  QTest::qWait(1100);  // one tick of the clock line
+
+  const QPixmap left = main->grab();
+  const QPixmap right = list->grab();
+  constexpr int Gap = 12;
+  QPixmap both(left.width() + Gap + right.width(), std::max(left.height(), right.height()));
+  both.fill(Qt::white);
+  QPainter painter(&both);
+  painter.drawPixmap(0, 0, left);
+  painter.drawPixmap(left.width() + Gap, 0, right);
+  painter.end();
+  const bool saved = both.save(QString::fromLocal8Bit(argv[1]));
+  access.reset();
+  delete main;
+  Ui_SetRuntime(nullptr);
+  Query_ReleaseTrackRegex();
+  return saved ? 0 : 1;
+}
