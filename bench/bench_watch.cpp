@@ -6,7 +6,9 @@
 //   100 parcels holding 500,000 entries (5,000 each),
 // and the ratio of the first to the second: the list reads each parcel's
 // latest entry through an index, so it grows with the parcels, not with the
-// entries.
+// entries. Then `watch check` of 100 due parcels against a stand-in of the
+// service that answers at once, per parcel, beside one whole
+// `parcora-query NUMBER` run against the same stand-in.
 //
 //   bench_watch [path/to/parcora-query]    (default: ../app/parcora-query next to this program)
 
@@ -26,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/tracking_service.h"
 #include "text/code_page.h"
 #include "watch/watch_store.h"
 
@@ -80,16 +83,17 @@ double ChildrenCpuMilliseconds() {
 
 // The median wall time, and the median processor time (user and system),
 // which a machine busy with other work disturbs less.
-std::pair<double, double> RunProgram(const std::string& program, const std::string& path) {
+std::pair<double, double> RunProgram(const std::string& program,
+                                     std::vector<std::string> arguments) {
   std::vector<double> cpu;
   double wall = MedianMilliseconds([&] {
     double before = ChildrenCpuMilliseconds();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string db = "--db=" + path;
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("watch"),
-                               const_cast<char*>("list"), db.data(), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_t pid = -1;
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
       int status = 0;
@@ -117,11 +121,35 @@ Figures Measure(const std::string& program, const std::string& path, int parcels
     listed = store.List().size();
   });
   if (listed != static_cast<size_t>(parcels)) std::printf("  (listed %zu parcels!)\n", listed);
-  std::tie(figures.program, figures.programCpu) = RunProgram(program, path);
+  std::tie(figures.program, figures.programCpu) =
+      RunProgram(program, {"watch", "list", "--db=" + path});
   std::printf("%6d parcels, %7d entries: open + List() %7.2f ms   parcora-query watch list %7.2f ms"
               " (processor %6.2f ms)\n",
               parcels, parcels * entriesEach, figures.library, figures.program, figures.programCpu);
   return figures;
+}
+
+void MeasureCheck(const std::string& program, const std::string& path) {
+  constexpr int Parcels = 100;
+  TrackingService service;
+  service.ServeEntries({{"2024-01-02 03:04:05", "", TrackingService::JsonEscape("已签收"), ""},
+                        {"2024-01-01 10:00:00", "", TrackingService::JsonEscape("运输中"), ""}});
+  std::filesystem::remove(path);
+  {
+    WatchStore store(path, WatchAccess::Write);
+    for (int p = 1; p <= Parcels; ++p) {
+      store.AddOrUpdate("YT" + std::to_string(9000000000LL + p), {}, 1700000000);
+    }
+  }
+  // Against --service every parcel is due at every check: no floor, no pause.
+  auto [check, checkCpu] = RunProgram(
+      program, {"watch", "check", "--db=" + path, "--service=" + service.BaseUrl()});
+  auto [single, singleCpu] =
+      RunProgram(program, {"--service=" + service.BaseUrl(), "YT9000000001"});
+  std::printf("watch check of %d parcels %.1f ms: %.2f ms a parcel (processor %.2f ms);"
+              " one parcora-query run %.2f ms (processor %.2f ms): %.2fx (target: within 1.3x)\n",
+              Parcels, check, check / Parcels, checkCpu / Parcels, single, singleCpu,
+              check / Parcels / single);
 }
 
 }  // namespace
@@ -141,6 +169,7 @@ int main(int argc, char** argv) {
               " (targets: under 50 ms, within 3x)\n",
               large.library / small.library, large.program / small.program,
               large.programCpu / small.programCpu);
+  MeasureCheck(program, path);
   if (argc > 2) return 0;  // a third argument keeps the last file, to look into it
   std::filesystem::remove_all(directory);
   return 0;

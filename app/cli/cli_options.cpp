@@ -5,11 +5,10 @@
 #include <span>
 #include <string_view>
 
+#include "argument_scanner.h"
 #include "ui/window_runtime.h"
 
 namespace {
-
-enum class ArgumentKind { None, Value };
 
 // Each handler stores its value or leaves one line in `error`.
 using ApplyOption = void (*)(CliOptions& options, std::string_view value, std::string& error);
@@ -55,10 +54,7 @@ constexpr OptionEntry optionTable[] = {
     {"phone", ArgumentKind::Value, "DIGITS",
      "the last four digits of the sender's or recipient's phone, for couriers that ask",
      [](CliOptions& options, std::string_view value, std::string& error) {
-       const bool fourDigits = value.size() == 4 && std::all_of(value.begin(), value.end(), [](char c) {
-         return c >= '0' && c <= '9';
-       });
-       if (fourDigits) options.phone = std::string(value);
+       if (Cli_IsPhoneDigits(value)) options.phone = std::string(value);
        else error = "--phone takes exactly four digits, not '" + std::string(value) + "'";
      }},
     {"method", ArgumentKind::Value, "1|2|both|none",
@@ -96,58 +92,23 @@ constexpr OptionEntry optionTable[] = {
      [](CliOptions& options, std::string_view, std::string&) { options.help = true; }},
 };
 
-const OptionEntry* FindOption(std::string_view name) {
-  for (const OptionEntry& entry : optionTable) {
-    if (entry.name == name) return &entry;
-  }
-  return nullptr;
-}
-
 // Reads the options and the one number; stops at the first fault.
 std::string ParseArguments(std::span<const std::string> arguments, CliOptions& options) {
-  bool optionsEnded = false;
   bool haveNumber = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    std::string_view argument = arguments[i];
-    bool looksLikeOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
-    if (!looksLikeOption) {
-      if (haveNumber) return "only one NUMBER may be given ('" + std::string(argument) + "' is extra)";
-      options.number = std::string(argument);
-      haveNumber = true;
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (argument == "-h") argument = "--help";
-    if (!argument.starts_with("--")) return "unknown option '" + std::string(argument) + "'";
-
-    std::string_view name = argument.substr(2);
-    std::optional<std::string_view> inlineValue;
-    if (auto equals = name.find('='); equals != std::string_view::npos) {
-      inlineValue = name.substr(equals + 1);
-      name = name.substr(0, equals);
-    }
-    const OptionEntry* entry = FindOption(name);
-    if (!entry) return "unknown option '--" + std::string(name) + "'";
-
-    std::string_view value;
-    if (entry->argument == ArgumentKind::Value) {
-      if (inlineValue) {
-        value = *inlineValue;
-      } else if (i + 1 < arguments.size()) {
-        value = arguments[++i];
-      } else {
-        return "--" + std::string(name) + " needs a value (" + std::string(entry->valueName) + ")";
-      }
-    } else if (inlineValue) {
-      return "--" + std::string(name) + " takes no value";
-    }
-    std::string error;
-    entry->apply(options, value, error);
-    if (!error.empty()) return error;
-  }
+  std::string error = Cli_ScanArguments<OptionEntry>(
+      arguments, optionTable,
+      [&](std::string_view word) -> std::string {
+        if (haveNumber) return "only one NUMBER may be given ('" + std::string(word) + "' is extra)";
+        options.number = std::string(word);
+        haveNumber = true;
+        return {};
+      },
+      [&](const OptionEntry& entry, std::string_view value) {
+        std::string fault;
+        entry.apply(options, value, fault);
+        return fault;
+      });
+  if (!error.empty()) return error;
   if (options.help) return {};
   if (!haveNumber) return "missing NUMBER (give \"\" to query the empty number)";
   if (options.count && options.everyMilliseconds == 0) return "--count needs --every";
@@ -167,6 +128,11 @@ std::string ParseArguments(std::span<const std::string> arguments, CliOptions& o
 }
 
 }  // namespace
+
+bool Cli_IsPhoneDigits(std::string_view value) {
+  return value.size() == 4 &&
+         std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 std::optional<std::string> Cli_ServiceAddress(std::string_view value, std::string& error) {
   if (!Ui_IsWebAddress(value)) {
@@ -200,23 +166,7 @@ std::string Cli_UsageText() {
       "An empty NUMBER (\"\") queries the empty number; \"--\" ends the options.\n"
       "\n";
   for (const OptionEntry& entry : optionTable) {
-    // Appended piece by piece: GCC 12 at -O3 warns falsely about chains of
-    // operator+ on temporaries.
-    std::string head = "  --";
-    head += entry.name;
-    if (entry.argument == ArgumentKind::Value) {
-      head += ' ';
-      head += entry.valueName;
-    }
-    if (head.size() < 26) {
-      head.resize(26, ' ');
-    } else {
-      head += '\n';
-      head.append(26, ' ');
-    }
-    text += head;
-    text += entry.meaning;
-    text += '\n';
+    text += Cli_UsageLine(entry.name, entry.argument, entry.valueName, entry.meaning, 26);
   }
   text +=
       "\n"

@@ -31,6 +31,9 @@ struct CliParseResult {
 
 CliParseResult Cli_Parse(const std::vector<std::string>& arguments);
 
+// Exactly four ASCII digits, as --phone takes them.
+bool Cli_IsPhoneDigits(std::string_view value);
+
 // The value of a --service option: an http or https address without a
 // trailing slash (the request paths bring their own), or nothing with one
 // line in `error`.

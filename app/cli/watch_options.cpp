@@ -3,11 +3,10 @@
 #include <span>
 #include <string_view>
 
+#include "argument_scanner.h"
 #include "cli_options.h"
 
 namespace {
-
-enum class ArgumentKind { None, Value };
 
 // Which commands take an option: a bit per WatchCommand.
 constexpr unsigned Bit(WatchCommand command) { return 1u << static_cast<unsigned>(command); }
@@ -25,14 +24,6 @@ struct OptionEntry {
   std::string_view meaning;
   ApplyOption apply;
 };
-
-bool IsPhoneDigits(std::string_view value) {
-  if (value.size() != 4) return false;
-  for (char c : value) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
 
 constexpr OptionEntry optionTable[] = {
     {"db", ArgumentKind::Value, "PATH", AllCommands,
@@ -54,7 +45,7 @@ constexpr OptionEntry optionTable[] = {
     {"phone", ArgumentKind::Value, "DIGITS", Bit(WatchCommand::Add),
      "add: the last four digits of the phone number some couriers ask for (\"\" clears them)",
      [](WatchOptions& options, std::string_view value, std::string& error) {
-       if (!value.empty() && !IsPhoneDigits(value)) {
+       if (!value.empty() && !Cli_IsPhoneDigits(value)) {
          error = "--phone takes exactly four digits, not '" + std::string(value) + "'";
          return;
        }
@@ -94,13 +85,6 @@ constexpr CommandEntry commandTable[] = {
     {"check", WatchCommand::Check, false},
 };
 
-const OptionEntry* FindOption(std::string_view name) {
-  for (const OptionEntry& entry : optionTable) {
-    if (entry.name == name) return &entry;
-  }
-  return nullptr;
-}
-
 const CommandEntry* FindCommand(std::string_view name) {
   for (const CommandEntry& entry : commandTable) {
     if (entry.name == name) return &entry;
@@ -118,55 +102,28 @@ std::string ParseArguments(std::span<const std::string> arguments, WatchOptions&
   options.command = command->command;
   std::string_view commandName = command->name;
 
-  bool optionsEnded = false;
   bool haveNumber = false;
-  for (size_t i = 1; i < arguments.size(); ++i) {
-    std::string_view argument = arguments[i];
-    bool looksLikeOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
-    if (!looksLikeOption) {
-      if (!command->takesNumber) {
-        return "watch " + std::string(commandName) + " takes no NUMBER ('" + std::string(argument) + "')";
-      }
-      if (haveNumber) return "only one NUMBER may be given ('" + std::string(argument) + "' is extra)";
-      options.number = std::string(argument);
-      haveNumber = true;
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (argument == "-h") argument = "--help";
-    if (!argument.starts_with("--")) return "unknown option '" + std::string(argument) + "'";
-
-    std::string_view name = argument.substr(2);
-    std::optional<std::string_view> inlineValue;
-    if (auto equals = name.find('='); equals != std::string_view::npos) {
-      inlineValue = name.substr(equals + 1);
-      name = name.substr(0, equals);
-    }
-    const OptionEntry* entry = FindOption(name);
-    if (!entry) return "unknown option '--" + std::string(name) + "'";
-    if (!(entry->commands & Bit(command->command))) {
-      return "watch " + std::string(commandName) + " takes no --" + std::string(name);
-    }
-
-    std::string_view value;
-    if (entry->argument == ArgumentKind::Value) {
-      if (inlineValue) {
-        value = *inlineValue;
-      } else if (i + 1 < arguments.size()) {
-        value = arguments[++i];
-      } else {
-        return "--" + std::string(name) + " needs a value (" + std::string(entry->valueName) + ")";
-      }
-    } else if (inlineValue) {
-      return "--" + std::string(name) + " takes no value";
-    }
-    std::string error;
-    entry->apply(options, value, error);
-    if (!error.empty()) return error;
-  }
+  std::string error = Cli_ScanArguments<OptionEntry>(
+      arguments.subspan(1), optionTable,
+      [&](std::string_view word) -> std::string {
+        if (!command->takesNumber) {
+          return "watch " + std::string(commandName) + " takes no NUMBER ('" + std::string(word) +
+                 "')";
+        }
+        if (haveNumber) return "only one NUMBER may be given ('" + std::string(word) + "' is extra)";
+        options.number = std::string(word);
+        haveNumber = true;
+        return {};
+      },
+      [&](const OptionEntry& entry, std::string_view value) -> std::string {
+        if (!(entry.commands & Bit(command->command))) {
+          return "watch " + std::string(commandName) + " takes no --" + std::string(entry.name);
+        }
+        std::string fault;
+        entry.apply(options, value, fault);
+        return fault;
+      });
+  if (!error.empty()) return error;
   if (command->takesNumber) {
     if (!haveNumber) return "watch " + std::string(commandName) + " needs a NUMBER";
     if (options.number.empty()) return "NUMBER must not be empty";
@@ -204,21 +161,7 @@ std::string Cli_WatchUsageText() {
       "the fields given. To query a number that is itself \"watch\": parcora-query -- watch\n"
       "\n";
   for (const OptionEntry& entry : optionTable) {
-    std::string head = "  --";
-    head += entry.name;
-    if (entry.argument == ArgumentKind::Value) {
-      head += ' ';
-      head += entry.valueName;
-    }
-    if (head.size() < 22) {
-      head.resize(22, ' ');
-    } else {
-      head += '\n';
-      head.append(22, ' ');
-    }
-    text += head;
-    text += entry.meaning;
-    text += '\n';
+    text += Cli_UsageLine(entry.name, entry.argument, entry.valueName, entry.meaning, 22);
   }
   text +=
       "\n"

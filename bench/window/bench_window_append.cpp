@@ -17,10 +17,10 @@
 #include "text/code_page.h"
 #include "ui/qt/qt_runtime.h"
 #include "ui/window_records.h"
+#include "ui/control_names.h"
 
 namespace {
 
-constexpr std::string_view ReportBox = "编辑框_信息";
 
 // One frame as a query writes it: banners, ten entries, the hint line.
 Text OneFrame() {
@@ -85,7 +85,7 @@ int main(int argc, char* argv[]) {
   double fillSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - fillStart).count();
 
-  auto* report = window->findChild<QPlainTextEdit*>(QStringLiteral("编辑框_信息"));
+  auto* report = window->findChild<QPlainTextEdit*>(QString::fromUtf8(ReportBox.data(), ReportBox.size()));
   std::printf("one frame: %zu bytes (code page 936); full report: %.1f MiB, %lld blocks; "
               "%d repetitions, medians\n",
               frame.size(), static_cast<double>(big.size()) / (1 << 20),

@@ -16,6 +16,7 @@
 #include "text/code_page.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/tick_timer.h"
+#include "ui/control_names.h"
 
 namespace {
 
@@ -48,10 +49,10 @@ std::vector<std::string> RequestPaths(const std::vector<RecordedRequest>& reques
 TEST_F(QtWindowTest, WindowPaintsAndShowsItIsBusyDuringASlowQuery) {
   GatedTrackingService service;
   Query_SetTrackServiceBase(service.BaseUrl());
-  auto* button = Find<QPushButton>("按钮_查询");
-  auto* clock = Find<QLabel>("透明标签2");
+  auto* button = Find<QPushButton>(QueryButton);
+  auto* clock = Find<QLabel>(ClockLine);
   PaintCounter paints(clock);
-  Ui_SetTimerPeriod("时钟1", 10);
+  Ui_SetTimerPeriod(ClockTimer, 10);
 
   bool sawBusy = false;
   bool buttonDisabled = false;
@@ -83,8 +84,8 @@ TEST_F(QtWindowTest, WindowPaintsAndShowsItIsBusyDuringASlowQuery) {
 TEST_F(QtWindowTest, InputDuringASlowQueryWaitsForItsEnd) {
   GatedTrackingService service;
   Query_SetTrackServiceBase(service.BaseUrl());
-  auto* methodTwo = Find<QCheckBox>("选择框2");
-  auto* number = Find<QLineEdit>("编辑框_ID");
+  auto* methodTwo = Find<QCheckBox>(MethodTwoBox);
+  auto* number = Find<QLineEdit>(NumberBox);
   QWindow* window = mainWindow_->windowHandle();
   bool heldDuringQuery = false;
   QTimer::singleShot(0, [&] {
@@ -98,12 +99,12 @@ TEST_F(QtWindowTest, InputDuringASlowQueryWaitsForItsEnd) {
     heldDuringQuery = !methodTwo->isChecked() && number->text() == U("3903300539521");
     service.Open();
   });
-  QTest::mouseClick(Find<QPushButton>("按钮_查询"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>(QueryButton), Qt::LeftButton);
 
   EXPECT_TRUE(heldDuringQuery) << "no input reached the window while the query ran";
   // Afterwards it arrives, in order: the key typed, the click ran its handler.
   EXPECT_TRUE(WaitUntil([&] { return methodTwo->isChecked(); }));
-  EXPECT_FALSE(Find<QCheckBox>("选择框1")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>(MethodOneBox)->isChecked());
   EXPECT_EQ(number->text(), U("39033005395217"));
 }
 
@@ -116,15 +117,15 @@ TEST_F(QtWindowTest, TimedTickDuringAQueryRunsOnceAfterIt) {
     // Several ticks fall due while the query waits for its first page.
     int ticks = 0;
     QObject counting;
-    QObject::connect(Find<TickTimer>("时钟2"), &TickTimer::ticked, &counting, [&ticks] { ++ticks; });
-    Ui_SetTimerPeriod("时钟2", 10);
+    QObject::connect(Find<TickTimer>(TimedQueryTimer), &TickTimer::ticked, &counting, [&ticks] { ++ticks; });
+    Ui_SetTimerPeriod(TimedQueryTimer, 10);
     if (!WaitUntil([&] { return ticks >= 3; })) return;
     timedRunsDuringQuery = service.Arrived() - 1;
     // A long period from now on: only the tick already due may still come.
-    Ui_SetTimerPeriod("时钟2", 600000);
+    Ui_SetTimerPeriod(TimedQueryTimer, 600000);
     service.Open();
   });
-  QTest::mouseClick(Find<QPushButton>("按钮_查询"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>(QueryButton), Qt::LeftButton);
 
   EXPECT_EQ(timedRunsDuringQuery, 0) << "no handler starts while a query runs";
   ASSERT_TRUE(WaitUntil([&] { return service.Requests().size() >= 4; }));
@@ -145,14 +146,14 @@ TEST_F(QtWindowTest, TimedTickDueDuringAQueryIsDroppedWhenItsTimerStops) {
     if (!WaitUntil([&] { return service.Arrived() == 1; })) return;
     int ticks = 0;
     QObject counting;
-    QObject::connect(Find<TickTimer>("时钟2"), &TickTimer::ticked, &counting, [&ticks] { ++ticks; });
-    Ui_SetTimerPeriod("时钟2", 10);
+    QObject::connect(Find<TickTimer>(TimedQueryTimer), &TickTimer::ticked, &counting, [&ticks] { ++ticks; });
+    Ui_SetTimerPeriod(TimedQueryTimer, 10);
     if (!WaitUntil([&] { return ticks >= 1; })) return;
     // Switched off before the query ends: the tick that fell due goes too.
-    Ui_SetTimerPeriod("时钟2", 0);
+    Ui_SetTimerPeriod(TimedQueryTimer, 0);
     service.Open();
   });
-  QTest::mouseClick(Find<QPushButton>("按钮_查询"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>(QueryButton), Qt::LeftButton);
 
   ASSERT_TRUE(WaitUntil([&] { return service.Requests().size() >= 2; }));
   ASSERT_TRUE(Settle());
@@ -171,13 +172,13 @@ TEST_F(QtWindowTest, ClosingTheWindowDuringASlowQueryEndsTheRun) {
   QTimer::singleShot(0, [&] {
     window = runtime_.OpenWindow(MainWindowName);
     if (!window) return;
-    report = window->findChild<QPlainTextEdit*>(U("编辑框_信息"));
+    report = window->findChild<QPlainTextEdit*>(U(ReportBox));
     QTimer::singleShot(0, [&] {
       if (!WaitUntil([&] { return service.Arrived() == 1; })) return;
       window->close();
       hiddenAtOnce = window && !window->isVisible();
     });
-    QTest::mouseClick(window->findChild<QPushButton*>(U("按钮_查询")), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>(U(QueryButton)), Qt::LeftButton);
   });
   runtime_.Run(MainWindowName);  // returns once no window is left
 
@@ -203,7 +204,7 @@ TEST_F(QtWindowTest, ClosingTheWindowDuringAnUpdateCheckShowsNothingMore) {
     QTimer::singleShot(0, [&site, window] {
       if (WaitUntil([&] { return site.Arrived() == 1; })) window->close();
     });
-    QTest::mouseClick(window->findChild<QPushButton*>(U("按钮1")), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>(U(UpdateButton)), Qt::LeftButton);
   });
   runtime_.Run(MainWindowName);
 
@@ -256,8 +257,8 @@ void ClickThroughWindow(QWidget* widget) {
 TEST_F(QtWindowTest, ClickOrEnterOnTheDisabledQueryButtonIsDroppedNotReplayed) {
   GatedTrackingService service;
   Query_SetTrackServiceBase(service.BaseUrl());
-  auto* button = Find<QPushButton>("按钮_查询");
-  auto* number = Find<QLineEdit>("编辑框_ID");
+  auto* button = Find<QPushButton>(QueryButton);
+  auto* number = Find<QLineEdit>(NumberBox);
   QWindow* window = mainWindow_->windowHandle();
   QTimer::singleShot(0, [&] {
     if (!WaitUntil([&] { return service.Arrived() == 1; })) return;
@@ -281,7 +282,7 @@ TEST_F(QtWindowTest, ClickOrEnterOnTheDisabledQueryButtonIsDroppedNotReplayed) {
 TEST_F(QtWindowTest, ReportScrollsByWheelAndScrollBarDuringAFetch) {
   GatedTrackingService service;
   Query_SetTrackServiceBase(service.BaseUrl());
-  auto* report = Find<QPlainTextEdit>("编辑框_信息");
+  auto* report = Find<QPlainTextEdit>(ReportBox);
   QString lines;
   for (int i = 0; i < 300; ++i) lines += QString::number(i) + U("\n");
   report->setPlainText(lines);
@@ -307,7 +308,7 @@ TEST_F(QtWindowTest, ReportScrollsByWheelAndScrollBarDuringAFetch) {
     afterBar = bar->value();
     service.Open();
   });
-  QTest::mouseClick(Find<QPushButton>("按钮_查询"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>(QueryButton), Qt::LeftButton);
 
   EXPECT_GT(afterWheel, 0) << "the wheel did not scroll the report during the fetch";
   EXPECT_GT(afterBar, afterWheel) << "the scroll bar did not scroll the report during the fetch";
@@ -323,12 +324,12 @@ TEST_F(QtWindowTest, AboutWindowStaysUsableWhileATimedQueryFetches) {
       [&] {
         about = QApplication::activeModalWidget();
         if (!about) return false;
-        Ui_SetTimerPeriod("时钟2", 10);  // the timed query runs while the about window is open
+        Ui_SetTimerPeriod(TimedQueryTimer, 10);  // the timed query runs while the about window is open
         return true;
       },
       [&] {
         if (service.Arrived() != 1) return false;
-        Ui_SetTimerPeriod("时钟2", 0);
+        Ui_SetTimerPeriod(TimedQueryTimer, 0);
         aboutOpenDuringFetch = about && about->isVisible() && runtime_.Busy();
         service.Open();
         return true;
@@ -336,7 +337,7 @@ TEST_F(QtWindowTest, AboutWindowStaysUsableWhileATimedQueryFetches) {
       [&] {
         if (runtime_.Busy() || !ReportText().contains(U("已签收"))) return false;
         // The fetch has ended and the report is written: the window takes a click.
-        if (auto* text = about->findChild<QLabel*>(U("透明标签1"))) ClickThroughWindow(text);
+        if (auto* text = about->findChild<QLabel*>(U(AboutTextLabel))) ClickThroughWindow(text);
         return true;
       },
       [&] {
@@ -345,7 +346,7 @@ TEST_F(QtWindowTest, AboutWindowStaysUsableWhileATimedQueryFetches) {
         return true;
       },
   });
-  QTest::mouseClick(Find<QPushButton>("按钮2"), Qt::LeftButton);  // returns once the window is closed
+  QTest::mouseClick(Find<QPushButton>(AboutButton), Qt::LeftButton);  // returns once the window is closed
 
   EXPECT_TRUE(steps.Done());
   EXPECT_TRUE(aboutOpenDuringFetch);
@@ -365,19 +366,19 @@ TEST_F(QtWindowTest, ClosingTheAboutWindowDuringATimedFetchEndsCleanly) {
       [&] {
         about = QApplication::activeModalWidget();
         if (!about) return false;
-        Ui_SetTimerPeriod("时钟2", 10);
+        Ui_SetTimerPeriod(TimedQueryTimer, 10);
         return true;
       },
       [&] {
         if (service.Arrived() != 1) return false;
-        Ui_SetTimerPeriod("时钟2", 0);
+        Ui_SetTimerPeriod(TimedQueryTimer, 0);
         about->close();
         closedDuringFetch = runtime_.Busy();
         service.Open();
         return true;
       },
   });
-  QTest::mouseClick(Find<QPushButton>("按钮2"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>(AboutButton), Qt::LeftButton);
   ASSERT_TRUE(WaitUntil([&] { return about.isNull() && !runtime_.Busy(); }));
 
   EXPECT_TRUE(steps.Done());
@@ -386,7 +387,7 @@ TEST_F(QtWindowTest, ClosingTheAboutWindowDuringATimedFetchEndsCleanly) {
   EXPECT_EQ(ReportText().count(U("查询开始")), 1) << "the timed query wrote its report";
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_TRUE(mainWindow_->isVisible());
-  EXPECT_TRUE(Find<QPushButton>("按钮_查询")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>(QueryButton)->isEnabled());
 }
 
 TEST_F(QtWindowTest, MessageBoxStaysUsableWhileATimedQueryFetches) {
@@ -398,12 +399,12 @@ TEST_F(QtWindowTest, MessageBoxStaysUsableWhileATimedQueryFetches) {
       [&] {
         box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return false;
-        Ui_SetTimerPeriod("时钟2", 10);
+        Ui_SetTimerPeriod(TimedQueryTimer, 10);
         return true;
       },
       [&] {
         if (service.Arrived() != 1) return false;
-        Ui_SetTimerPeriod("时钟2", 0);
+        Ui_SetTimerPeriod(TimedQueryTimer, 0);
         boxOpenDuringFetch = box && box->isVisible() && runtime_.Busy();
         service.Open();
         return true;

@@ -15,6 +15,7 @@
 #include "ui/qt/qt_text.h"
 #include "ui/qt/tick_timer.h"
 #include "ui/qt/window_behaviour.h"
+#include "ui/control_names.h"
 
 namespace {
 
@@ -69,53 +70,53 @@ TEST_F(QtWindowTest, StartStateFollowsTheWindowRecord) {
   }
 
   // The values a user sees first, as the window shows them.
-  EXPECT_TRUE(Find<QCheckBox>("选择框1")->isChecked());
-  EXPECT_FALSE(Find<QCheckBox>("选择框2")->isChecked());
-  EXPECT_FALSE(Find<QCheckBox>("选择框3")->isChecked());
-  EXPECT_EQ(Find<QLineEdit>("编辑框_ID")->text(), U("3903300539521"));
-  EXPECT_EQ(Find<QLineEdit>("编辑框_定时")->text(), U("60000"));
-  EXPECT_EQ(Find<QLabel>("透明标签2")->text(), QString());
-  EXPECT_EQ(Find<QLineEdit>("编辑框_ID")->palette().color(QPalette::Text), QColor(255, 0, 0));
-  EXPECT_EQ(Find<QPlainTextEdit>("编辑框_信息")->palette().color(QPalette::Text), QColor(0, 128, 0));
+  EXPECT_TRUE(Find<QCheckBox>(MethodOneBox)->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>(MethodTwoBox)->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>(TimedSwitch)->isChecked());
+  EXPECT_EQ(Find<QLineEdit>(NumberBox)->text(), U("3903300539521"));
+  EXPECT_EQ(Find<QLineEdit>(IntervalBox)->text(), U("60000"));
+  EXPECT_EQ(Find<QLabel>(ClockLine)->text(), QString());
+  EXPECT_EQ(Find<QLineEdit>(NumberBox)->palette().color(QPalette::Text), QColor(255, 0, 0));
+  EXPECT_EQ(Find<QPlainTextEdit>(ReportBox)->palette().color(QPalette::Text), QColor(0, 128, 0));
   QStringList greeting = ReportText().split(QLatin1Char('\n'));
   ASSERT_EQ(greeting.size(), 16);
   EXPECT_EQ(greeting[7], QString(37, QLatin1Char(' ')) + U("感谢使用 MorvyParcora ！"));
   EXPECT_EQ(greeting[13], QString(43, QLatin1Char(' ')) + U("出品：Morvy网"));
   // The logic reads the greeting back with the CR LF line breaks it was given.
-  EXPECT_EQ(Ui_GetText("编辑框_信息"), Ui_WindowRecord(MainWindowName).controls[8].text);
+  EXPECT_EQ(Ui_GetText(ReportBox), Ui_WindowRecord(MainWindowName).controls[8].text);
 
   // The creation handler started the clock; the timed query is off.
-  EXPECT_EQ(Find<TickTimer>("时钟1")->Period(), 999);
-  EXPECT_EQ(Find<TickTimer>("时钟2")->Period(), 0);
-  EXPECT_EQ(Find<TickTimer>("时钟3")->Period(), 0);
+  EXPECT_EQ(Find<TickTimer>(ClockTimer)->Period(), 999);
+  EXPECT_EQ(Find<TickTimer>(TimedQueryTimer)->Period(), 0);
+  EXPECT_EQ(Find<TickTimer>(SpareTimer)->Period(), 0);
 }
 
 TEST_F(QtWindowTest, CheckingOneMethodBoxUnchecksTheOther) {
   struct Step {
-    const char* click;
+    std::string_view click;
     bool methodOne;
     bool methodTwo;
   };
   const Step steps[] = {
-      {"选择框2", false, true},   // checking two unchecks one
-      {"选择框2", false, false},  // unchecking the checked box leaves both unchecked
-      {"选择框1", true, false},
-      {"选择框2", false, true},
-      {"选择框1", true, false},   // and back
+      {MethodTwoBox, false, true},   // checking two unchecks one
+      {MethodTwoBox, false, false},  // unchecking the checked box leaves both unchecked
+      {MethodOneBox, true, false},
+      {MethodTwoBox, false, true},
+      {MethodOneBox, true, false},   // and back
   };
   for (const Step& step : steps) {
     QTest::mouseClick(Find<QCheckBox>(step.click), Qt::LeftButton);
-    SCOPED_TRACE(std::string("after a click of ") + step.click);
-    EXPECT_EQ(Find<QCheckBox>("选择框1")->isChecked(), step.methodOne);
-    EXPECT_EQ(Find<QCheckBox>("选择框2")->isChecked(), step.methodTwo);
-    EXPECT_EQ(Ui_GetChecked("选择框1"), step.methodOne ? CheckState::Checked : CheckState::Unchecked);
+    SCOPED_TRACE(std::string("after a click of ") + std::string(step.click));
+    EXPECT_EQ(Find<QCheckBox>(MethodOneBox)->isChecked(), step.methodOne);
+    EXPECT_EQ(Find<QCheckBox>(MethodTwoBox)->isChecked(), step.methodTwo);
+    EXPECT_EQ(Ui_GetChecked(MethodOneBox), step.methodOne ? CheckState::Checked : CheckState::Unchecked);
   }
 }
 
 TEST_F(QtWindowTest, GreetingGlyphsResolveInTheChineseFont) {
-  auto* report = Find<QPlainTextEdit>("编辑框_信息");
+  auto* report = Find<QPlainTextEdit>(ReportBox);
   QStringList lines = report->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  lines << Find<QLabel>("透明标签1")->text() << mainWindow_->windowTitle();
+  lines << Find<QLabel>(NumberLabel)->text() << mainWindow_->windowTitle();
   for (const QString& line : lines) {
     QTextLayout layout(line, report->font());
     layout.beginLayout();
@@ -132,7 +133,7 @@ TEST_F(QtWindowTest, GreetingGlyphsResolveInTheChineseFont) {
 
 TEST_F(QtWindowTest, HyperlinkOpensTheProductPageAndTurnsDarkRed) {
   BrowserRecorder browser;
-  auto* link = Find<HyperlinkLabel>("超级链接框1");
+  auto* link = Find<HyperlinkLabel>(MakerLink);
   auto color = [link] { return link->palette().color(QPalette::WindowText); };
   EXPECT_EQ(color(), QColor(0, 0, 255));
   QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));

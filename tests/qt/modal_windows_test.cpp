@@ -8,6 +8,7 @@
 #include "support/tracking_service.h"
 #include "text/code_page.h"
 #include "ui/qt/qt_text.h"
+#include "ui/control_names.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ bool ClockTicksMeanwhile(QLabel* clock) {
 
 TEST_F(QtWindowTest, AboutWindowIsModalAndItsTextOpensTheHomePage) {
   BrowserRecorder browser;
-  auto* clock = Find<QLabel>("透明标签2");
-  Ui_SetTimerPeriod("时钟1", 10);
+  auto* clock = Find<QLabel>(ClockLine);
+  Ui_SetTimerPeriod(ClockTimer, 10);
 
   QPointer<QWidget> about;
   bool opened = false;
@@ -32,14 +33,14 @@ TEST_F(QtWindowTest, AboutWindowIsModalAndItsTextOpensTheHomePage) {
     about = QApplication::activeModalWidget();
     if (!about) return;
     opened = about->objectName() == U("AboutWindow");
-    if (auto* text = about->findChild<QLabel*>(U("透明标签1"))) {
+    if (auto* text = about->findChild<QLabel*>(U(AboutTextLabel))) {
       QTest::mousePress(text, Qt::LeftButton);
       QTest::mousePress(text, Qt::LeftButton);
     }
     clockTicked = ClockTicksMeanwhile(clock);
     about->close();
   });
-  QTest::mouseClick(Find<QPushButton>("按钮2"), Qt::LeftButton);  // returns once the window is closed
+  QTest::mouseClick(Find<QPushButton>(AboutButton), Qt::LeftButton);  // returns once the window is closed
 
   ASSERT_TRUE(opened) << "no modal about window";
   EXPECT_TRUE(about.isNull()) << "a closed about window is destroyed";
@@ -64,10 +65,10 @@ TEST_F(QtWindowTest, AboutWindowFollowsItsRecord) {
     screen = about->screen()->geometry();
     modal = about->windowModality() == Qt::ApplicationModal;
     minimizeBox = about->windowFlags() & Qt::WindowMinimizeButtonHint;
-    if (auto* label = about->findChild<QLabel*>(U("透明标签1"))) text = label->text();
+    if (auto* label = about->findChild<QLabel*>(U(AboutTextLabel))) text = label->text();
     about->close();
   });
-  QTest::mouseClick(Find<QPushButton>("按钮2"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>(AboutButton), Qt::LeftButton);
 
   EXPECT_EQ(title, U("关于"));
   // Centred on the screen by its outer size 473 x 298, not on the main window
@@ -101,8 +102,8 @@ TEST_F(QtWindowTest, UpdateCheckAsksThroughMessageBoxes) {
       {"failure", "", QMessageBox::Ok, "信息：", "检查更新失败，可能是端口发生故障！请稍后再试~或将问题反馈到官网！",
        {base + U("/kuaidi-chaxun.html?api_error")}},
   };
-  auto* clock = Find<QLabel>("透明标签2");
-  Ui_SetTimerPeriod("时钟1", 10);
+  auto* clock = Find<QLabel>(ClockLine);
+  Ui_SetTimerPeriod(ClockTimer, 10);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     if (row.manifest.empty()) {
@@ -113,7 +114,7 @@ TEST_F(QtWindowTest, UpdateCheckAsksThroughMessageBoxes) {
     BrowserRecorder browser;
     bool clockTicked = false;
     MessageBoxAnswerer answerer(row.answer, [&] { clockTicked = ClockTicksMeanwhile(clock); });
-    QTest::mouseClick(Find<QPushButton>("按钮1"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(UpdateButton), Qt::LeftButton);
 
     ASSERT_EQ(answerer.SeenBoxes().size(), 1u);
     const MessageBoxAnswerer::Seen& box = answerer.SeenBoxes()[0];
@@ -141,10 +142,10 @@ TEST_F(QtWindowTest, MessageBoxesAndWindowsKeepTheDesktopFont) {
     QWidget* about = QApplication::activeModalWidget();
     if (!about) return;
     aboutFont = about->font();
-    if (auto* text = about->findChild<QLabel*>(U("透明标签1"))) aboutTextFont = text->font();
+    if (auto* text = about->findChild<QLabel*>(U(AboutTextLabel))) aboutTextFont = text->font();
     about->close();
   });
-  QTest::mouseClick(Find<QPushButton>("按钮2"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>(AboutButton), Qt::LeftButton);
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;

@@ -8,6 +8,7 @@
 
 #include "support/tracking_service.h"
 #include "ui/window_runtime.h"
+#include "ui/control_names.h"
 
 QApplication& TestApplication() {
   // One application for the whole test program; it stays reachable, so it is
@@ -43,7 +44,7 @@ void QtWindowTest::TearDown() {
 }
 
 QString QtWindowTest::ReportText() const {
-  auto* report = Find<QPlainTextEdit>("编辑框_信息");
+  auto* report = Find<QPlainTextEdit>(ReportBox);
   return report ? report->toPlainText() : QString();
 }
 

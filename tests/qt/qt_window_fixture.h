@@ -21,13 +21,17 @@
 #include "ui/maker_site.h"
 #include "program/event_bindings.h"
 #include "query/track_regex.h"
+#include "ui/control_names.h"
 #include "ui/window_records.h"
 #include "ui/qt/qt_runtime.h"
+#include "ui/control_names.h"
 #include "ui/window_records.h"
 
 QApplication& TestApplication();
 
-inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+inline QString U(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 // Handles events until the condition holds. The limit only ends a test that
 // would otherwise hang: nothing a test waits for takes anywhere near as long,
@@ -42,7 +46,7 @@ class QtWindowTest : public ::testing::Test {
   void TearDown() override;
 
   template <typename Widget>
-  Widget* Find(const char* name) const {
+  Widget* Find(std::string_view name) const {
     Widget* found = mainWindow_ ? mainWindow_->findChild<Widget*>(U(name)) : nullptr;
     EXPECT_NE(found, nullptr) << "no control " << name;
     return found;

@@ -12,6 +12,7 @@
 #include "support/tracking_service.h"
 #include "ui/qt/qt_text.h"
 #include "ui/qt/tick_timer.h"
+#include "ui/control_names.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ TEST_F(QueryWindowTest, QueryButtonWritesTheReportAndShowsItsEnd) {
   }
   expected += U(HintOne) + U(EndBanner);
   service_.ServeEntries(entries);
-  auto* report = Find<QPlainTextEdit>("编辑框_信息");
-  QTest::mouseClick(Find<QPushButton>("按钮_查询"), Qt::LeftButton);
+  auto* report = Find<QPlainTextEdit>(ReportBox);
+  QTest::mouseClick(Find<QPushButton>(QueryButton), Qt::LeftButton);
 
   EXPECT_EQ(report->toPlainText(), expected);
   EXPECT_EQ(AskedNumbers(), std::vector<std::string>{"3903300539521"});
@@ -67,12 +68,12 @@ TEST_F(QueryWindowTest, QueryButtonWritesTheReportAndShowsItsEnd) {
   EXPECT_EQ(report->verticalScrollBar()->value(), report->verticalScrollBar()->maximum());
   EXPECT_TRUE(report->textCursor().atEnd());
   EXPECT_FALSE(report->document()->isUndoAvailable()) << "the report is not the user's typing";
-  EXPECT_TRUE(Find<QPushButton>("按钮_查询")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>(QueryButton)->isEnabled());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "no busy cursor once the query has ended";
 }
 
 TEST_F(QueryWindowTest, EnterInTheNumberBoxRunsTheQuery) {
-  auto* number = Find<QLineEdit>("编辑框_ID");
+  auto* number = Find<QLineEdit>(NumberBox);
   number->setFocus();
   number->selectAll();
   QTest::keyClicks(number, QStringLiteral("YT123"));
@@ -82,16 +83,16 @@ TEST_F(QueryWindowTest, EnterInTheNumberBoxRunsTheQuery) {
 }
 
 TEST_F(QueryWindowTest, TimedQuerySwitchesOnAndOff) {
-  Find<QLineEdit>("编辑框_定时")->setText(QStringLiteral("30"));
-  auto* timedSwitch = Find<QCheckBox>("选择框3");
+  Find<QLineEdit>(IntervalBox)->setText(QStringLiteral("30"));
+  auto* timedSwitch = Find<QCheckBox>(TimedSwitch);
   QTest::mouseClick(timedSwitch, Qt::LeftButton);
-  EXPECT_EQ(Find<TickTimer>("时钟2")->Period(), 30);
+  EXPECT_EQ(Find<TickTimer>(TimedQueryTimer)->Period(), 30);
   EXPECT_TRUE(service_.Requests().empty()) << "the click itself runs no query";
 
   // Two timed frames appended after the greeting, without hint lines.
   ASSERT_TRUE(WaitUntil([&] { return AskedNumbers().size() >= 2; }));
   QTest::mouseClick(timedSwitch, Qt::LeftButton);
-  EXPECT_EQ(Find<TickTimer>("时钟2")->Period(), 0);
+  EXPECT_EQ(Find<TickTimer>(TimedQueryTimer)->Period(), 0);
   QString report = ReportText();
   EXPECT_TRUE(report.startsWith(Qt_FromGbkLines(Ui_WindowRecord(MainWindowName).controls[8].text)));
   QString frame = U(StartBanner) + U("2016-09-22 08:00:00　　已揽收\n\n") +
@@ -116,8 +117,8 @@ TEST_F(QueryWindowTest, ClockLineShowsTheDateTimeText) {
       {"second 0 ends with the minute", {2016, 9, 22, 8, 5, 0}, "当前时间: 2016年9月22日8时5分"},
       {"full hour ends with the hour", {2016, 9, 22, 8, 0, 0}, "当前时间: 2016年9月22日8时"},
   };
-  auto* clock = Find<QLabel>("透明标签2");
-  Ui_SetTimerPeriod("时钟1", 10);
+  auto* clock = Find<QLabel>(ClockLine);
+  Ui_SetTimerPeriod(ClockTimer, 10);
   for (const Row& row : rows) {
     DateTime moment = row.moment;
     Query_SetTimeSource([moment] { return moment; });

@@ -152,8 +152,8 @@ void QtRuntime::BindEvents(RecordWindow* window) {
       }
     }
   }
-  auto* numberBox = window->findChild<QLineEdit*>(ObjectNameOf(NumberBoxName));
-  auto* queryButton = window->findChild<QPushButton*>(ObjectNameOf(QueryButtonName));
+  auto* numberBox = window->findChild<QLineEdit*>(ObjectNameOf(NumberBox));
+  auto* queryButton = window->findChild<QPushButton*>(ObjectNameOf(QueryButton));
   if (numberBox && queryButton) {
     // click() does nothing while the button is disabled, i.e. during a query.
     QObject::connect(numberBox, &QLineEdit::returnPressed, queryButton, &QPushButton::click);

@@ -48,7 +48,7 @@ void QtRuntime::AfterHandler() {
 
 void QtRuntime::OnTick(TickTimer* timer, void (*handler)()) {
   if (!handler || closeRequested_) return;
-  if (fetchLoop_ != nullptr && timer->objectName() != ObjectNameOf(ClockTimerName)) {
+  if (fetchLoop_ != nullptr && timer->objectName() != ObjectNameOf(ClockTimer)) {
     bool alreadyPending = std::any_of(pendingTicks_.begin(), pendingTicks_.end(),
                                       [timer](const PendingTick& tick) { return tick.timer == timer; });
     if (!alreadyPending) pendingTicks_.push_back({timer, handler});
@@ -74,7 +74,7 @@ InputFate QtRuntime::FateDuringFetch(QWidget* target, const QEvent& event) const
     // enabled again by the time held input is replayed.
     const int key = static_cast<const QKeyEvent&>(event).key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-        target->objectName() == ObjectNameOf(NumberBoxName) && disabledButton_) {
+        target->objectName() == ObjectNameOf(NumberBox) && disabledButton_) {
       return InputFate::Drop;
     }
     return InputFate::Hold;
@@ -83,7 +83,7 @@ InputFate QtRuntime::FateDuringFetch(QWidget* target, const QEvent& event) const
   bool inScrollBar = false;
   for (QWidget* widget = target; widget != nullptr; widget = widget->parentWidget()) {
     inScrollBar |= qobject_cast<QScrollBar*>(widget) != nullptr;
-    if (dynamic_cast<ReportBox*>(widget) != nullptr) {
+    if (dynamic_cast<ReportTextEdit*>(widget) != nullptr) {
       const bool pointer = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
                            type == QEvent::MouseButtonDblClick;
       return type == QEvent::Wheel || (inScrollBar && pointer) ? InputFate::Pass : InputFate::Hold;
@@ -96,7 +96,7 @@ void QtRuntime::BeginBusy() {
   if (busy_) return;
   busy_ = true;
   busyDepth_ = handlerDepth_;
-  if (auto* button = qobject_cast<QWidget*>(FindControl(QueryButtonName)); button && button->isEnabled()) {
+  if (auto* button = qobject_cast<QWidget*>(FindControl(QueryButton)); button && button->isEnabled()) {
     button->setEnabled(false);
     disabledButton_ = button;
   }

@@ -61,7 +61,7 @@ QWidget* MakeLineEdit(const ControlRecord& record, QWidget* parent) {
 }
 
 QWidget* MakeReportBox(const ControlRecord& record, QWidget* parent) {
-  auto* edit = new ReportBox(parent);
+  auto* edit = new ReportTextEdit(parent);
   edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   edit->setFrameShape(record.thinBorder ? QFrame::StyledPanel : QFrame::NoFrame);

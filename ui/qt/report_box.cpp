@@ -1,18 +1,18 @@
 #include "ui/qt/report_box.h"
 
-ReportBox::ReportBox(QWidget* parent) : QPlainTextEdit(parent) {}
+ReportTextEdit::ReportTextEdit(QWidget* parent) : QPlainTextEdit(parent) {}
 
-void ReportBox::focusInEvent(QFocusEvent* event) {
+void ReportTextEdit::focusInEvent(QFocusEvent* event) {
   ShowSelection(true);
   QPlainTextEdit::focusInEvent(event);
 }
 
-void ReportBox::focusOutEvent(QFocusEvent* event) {
+void ReportTextEdit::focusOutEvent(QFocusEvent* event) {
   QPlainTextEdit::focusOutEvent(event);
   ShowSelection(false);
 }
 
-void ReportBox::ShowSelection(bool visible) {
+void ReportTextEdit::ShowSelection(bool visible) {
   if (visible == selectionShown_) return;
   selectionShown_ = visible;
   if (visible) {

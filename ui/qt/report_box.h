@@ -4,9 +4,9 @@
 
 #include <QPlainTextEdit>
 
-class ReportBox : public QPlainTextEdit {
+class ReportTextEdit : public QPlainTextEdit {
  public:
-  explicit ReportBox(QWidget* parent = nullptr);
+  explicit ReportTextEdit(QWidget* parent = nullptr);
 
   // Called once the box has its colours, and on every change of focus.
   void ShowSelection(bool visible);

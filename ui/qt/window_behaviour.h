@@ -7,9 +7,7 @@
 #include <QString>
 #include <string_view>
 
-inline constexpr std::string_view QueryButtonName = "按钮_查询";
-inline constexpr std::string_view NumberBoxName = "编辑框_ID";
-inline constexpr std::string_view ClockTimerName = "时钟1";
+#include "ui/control_names.h"
 
 // A control's or window's UTF-8 name as an object name.
 inline QString ObjectNameOf(std::string_view name) {
