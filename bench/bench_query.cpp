@@ -13,6 +13,11 @@
 // fixed), so that two builds can be held to the same report.
 //
 //   bench_query [samples]     (default 201; section 3 takes a tenth as many rounds)
+//   bench_query --only ENTRIES QUERIES
+//       runs just that many queries on an ENTRIES-entry reply from memory and
+//       prints the report's hash: for an instruction count that no other
+//       load on the machine disturbs, e.g.
+//       valgrind --tool=callgrind --toggle-collect='Query_Run()' bench_query --only 500 10
 
 #include <algorithm>
 #include <cstdio>
@@ -84,6 +89,16 @@ struct QueryFigures {
   size_t reportBytes = 0;
   unsigned long long reportHash = 0;
 };
+
+// Only the queries, for a profiler; returns the report.
+Text RunQueriesFromMemory(int entries, int queries) {
+  RecordingRuntime runtime;
+  PrepareWindow(runtime);
+  MemoryService service(runtime, Bench_TraceReply(Number, entries, EntryValues::Escaped));
+  service.Prepare(queries);
+  for (int query = 0; query < queries; ++query) Query_Run();
+  return runtime.GetText(ReportBox);
+}
 
 // Median of `samples` samples, each the processor time of a batch of queries
 // long enough to be well above the clock's grain.
@@ -186,8 +201,16 @@ void PrintReportAgainstMatch(const char* name, const std::string& trace, int rou
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 201;
   Query_SetTimeSource([] { return DateTime{2016, 9, 22, 8, 5, 3}; });
+  if (argc == 4 && std::string(argv[1]) == "--only") {
+    const int entries = std::max(0, std::atoi(argv[2]));
+    const int queries = std::max(1, std::atoi(argv[3]));
+    const Text report = RunQueriesFromMemory(entries, queries);
+    std::printf("%d queries on %d entries: report of %zu bytes, hash %016llx\n", queries, entries,
+                report.size(), Hash(report));
+    return 0;
+  }
+  const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 201;
 
   std::printf(
       "1. Query_Run on the service's escaped replies served from memory "
