@@ -10,6 +10,9 @@
 #endif
 
 #include "text/code_page.h"
+#if defined(PARCORA_WITHOUT_SUBJECT_CACHE)
+#include "text/cp936_character_cache.h"
+#endif
 
 namespace {
 
@@ -39,7 +42,11 @@ void RegexSubject::Assign(std::string_view gbk) {
   text_.assign(gbk.substr(0, std::min(gbk.size(), gbk.find('\0'))));
   gbk_.clear();
   gbkBuilt_ = false;
+#if defined(PARCORA_WITHOUT_SUBJECT_ASSEMBLY)
+  sliceable_ = false;
+#else
   sliceable_ = AssembleByCharacters();
+#endif
   if (!sliceable_) {
     units_ = Code_GbkToUtf16(text_);  // text_ holds no zero byte
     unitCount_ = units_.size();
@@ -75,7 +82,7 @@ bool RegexSubject::AssembleByCharacters() {
   allAscii_ = true;
   size_t i = 0;
   while (i < size) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(PARCORA_WITHOUT_SSE2_SUBJECT)
     // Sixteen ASCII bytes at once, each one unit.
     if (i + 16 <= size) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
@@ -105,9 +112,15 @@ bool RegexSubject::AssembleByCharacters() {
     // that is not a lead byte, or a lead byte without a trail byte, makes
     // no single unit there and sends the subject to the whole conversion.
     if (i + 1 >= size) return false;
+#if defined(PARCORA_WITHOUT_SUBJECT_CACHE)
+    (void)pairTable;
+    const char16_t pairUnit = Cp936Cache_RoundTripUnit(bytes[i], bytes[i + 1]);
+    if (pairUnit == 0) return false;
+#else
     char16_t pairUnit = pairTable[bytes[i] << 8 | bytes[i + 1]];
     if (pairUnit == UnknownUnit) pairUnit = PairUnit(bytes[i], bytes[i + 1]);
     if (pairUnit == NoSingleUnit) return false;
+#endif
     *unit++ = pairUnit;
     allAscii_ = false;
     i += 2;

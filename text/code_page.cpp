@@ -68,7 +68,7 @@ char* ConvertCommonUtf8(std::string_view utf8, size_t& i, char* write) {
   const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
   const size_t size = utf8.size();
   while (i < size) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(PARCORA_WITHOUT_SSE2_CODE_PAGE)
     if (i + 16 <= size) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
       if (_mm_movemask_epi8(block) == 0) {
@@ -179,6 +179,9 @@ Text GbkFromUnits(std::u16string_view units) {
 }  // namespace
 
 Text Code_Utf8ToAnsi(std::string_view utf8) {
+#if defined(PARCORA_WITHOUT_UTF8_ONE_PASS)
+  return Code_FromWide(Code_ToWide(utf8), CodePageGbk);
+#endif
   utf8 = UpToZeroByte(utf8);
   // ASCII reads the same in both: a reply of megabytes is often nothing else.
   if (IsAscii(utf8)) return Text(utf8);

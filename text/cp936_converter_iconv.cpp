@@ -208,7 +208,7 @@ void Cp936_AppendUtf16(std::string_view bytes, std::u16string& out) {
   out.resize(oldSize + size);  // at most one unit per byte
   char16_t* write = out.data() + oldSize;
   for (size_t i = 0; i < size;) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(PARCORA_WITHOUT_SSE2_CONVERTER)
     // Sixteen ASCII bytes at once: most texts have long stretches of them.
     if (i + 16 <= size) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
@@ -248,7 +248,7 @@ void Cp936_AppendFromUtf16(std::u16string_view units, std::string& out) {
   out.resize(oldSize + size * 2);  // at most two bytes per unit
   char* write = out.data() + oldSize;
   for (size_t i = 0; i < size; ++i) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(PARCORA_WITHOUT_SSE2_CONVERTER)
     // Eight ASCII units at once.
     if (i + 8 <= size) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units.data() + i));

@@ -313,6 +313,8 @@ Text Unescape_General(std::string_view text) {
 }
 
 Text Text_UnescapeUnicode(std::string_view text) {
+#if !defined(PARCORA_WITHOUT_UNESCAPE_ONE_PASS)
   if (std::optional<Text> decoded = Unescape_Simple(text)) return std::move(*decoded);
+#endif
   return Unescape_General(text);
 }

@@ -54,7 +54,7 @@ constexpr unsigned char kQuoteLead = 0xA1, kQuoteTrail = 0xAF;  // "’"
 // The end of the run of pass-through ASCII that starts at `from`.
 size_t PassThroughRunEnd(const unsigned char* in, size_t from, size_t size) {
   size_t i = from;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(PARCORA_WITHOUT_SSE2_UNESCAPE_ONE_PASS)
   // Sixteen bytes at a time: a byte of 0x80 or more, or one of the six
   // excluded ASCII bytes, ends the run.
   for (; i + 16 <= size; i += 16) {
