@@ -179,10 +179,13 @@ Text GbkFromUnits(std::u16string_view units) {
 }  // namespace
 
 Text Code_Utf8ToAnsi(std::string_view utf8) {
-#if defined(PARCORA_WITHOUT_UTF8_ONE_PASS)
-  return Code_FromWide(Code_ToWide(utf8), CodePageGbk);
-#endif
   utf8 = UpToZeroByte(utf8);
+#if defined(PARCORA_WITHOUT_UTF8_ONE_PASS)
+  // The general way: UTF-8 to UTF-16 units, the units to code page 936.
+  std::u16string wide;
+  Utf8_AppendUtf16(utf8, wide);
+  return GbkFromUnits(wide);
+#endif
   // ASCII reads the same in both: a reply of megabytes is often nothing else.
   if (IsAscii(utf8)) return Text(utf8);
   // No character grows: a malformed piece or a four-byte character gives
