@@ -10,9 +10,8 @@
 #endif
 
 #include "text/code_page.h"
-#if defined(PARCORA_WITHOUT_SUBJECT_CACHE)
 #include "text/cp936_character_cache.h"
-#endif
+#include "text/fast_path_switches.h"
 
 namespace {
 
@@ -42,11 +41,7 @@ void RegexSubject::Assign(std::string_view gbk) {
   text_.assign(gbk.substr(0, std::min(gbk.size(), gbk.find('\0'))));
   gbk_.clear();
   gbkBuilt_ = false;
-#if defined(PARCORA_WITHOUT_SUBJECT_ASSEMBLY)
-  sliceable_ = false;
-#else
-  sliceable_ = AssembleByCharacters();
-#endif
+  sliceable_ = FastPaths.subjectAssembly && AssembleByCharacters();
   if (!sliceable_) {
     units_ = Code_GbkToUtf16(text_);  // text_ holds no zero byte
     unitCount_ = units_.size();
@@ -81,10 +76,12 @@ bool RegexSubject::AssembleByCharacters() {
   size_t nextCheckpoint = 0;  // the unit whose offset is to be kept next
   allAscii_ = true;
   size_t i = 0;
+  const bool blocks = FastPaths.sse2Subject;
+  const bool ownCache = FastPaths.subjectCache;
   while (i < size) {
-#if defined(__SSE2__) && !defined(PARCORA_WITHOUT_SSE2_SUBJECT)
+#if defined(__SSE2__)
     // Sixteen ASCII bytes at once, each one unit.
-    if (i + 16 <= size) {
+    if (blocks && i + 16 <= size) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
       if (_mm_movemask_epi8(block) == 0) {
         const __m128i zero = _mm_setzero_si128();
@@ -112,15 +109,15 @@ bool RegexSubject::AssembleByCharacters() {
     // that is not a lead byte, or a lead byte without a trail byte, makes
     // no single unit there and sends the subject to the whole conversion.
     if (i + 1 >= size) return false;
-#if defined(PARCORA_WITHOUT_SUBJECT_CACHE)
-    (void)pairTable;
-    const char16_t pairUnit = Cp936Cache_RoundTripUnit(bytes[i], bytes[i + 1]);
-    if (pairUnit == 0) return false;
-#else
-    char16_t pairUnit = pairTable[bytes[i] << 8 | bytes[i + 1]];
-    if (pairUnit == UnknownUnit) pairUnit = PairUnit(bytes[i], bytes[i + 1]);
-    if (pairUnit == NoSingleUnit) return false;
-#endif
+    char16_t pairUnit;
+    if (ownCache) {
+      pairUnit = pairTable[bytes[i] << 8 | bytes[i + 1]];
+      if (pairUnit == UnknownUnit) pairUnit = PairUnit(bytes[i], bytes[i + 1]);
+      if (pairUnit == NoSingleUnit) return false;
+    } else {
+      pairUnit = Cp936Cache_RoundTripUnit(bytes[i], bytes[i + 1]);
+      if (pairUnit == 0) return false;
+    }
     *unit++ = pairUnit;
     allAscii_ = false;
     i += 2;

@@ -10,6 +10,7 @@
 
 #include "text/cp936_character_cache.h"
 #include "text/cp936_converter.h"
+#include "text/fast_path_switches.h"
 #include "text/utf8.h"
 
 namespace {
@@ -67,9 +68,10 @@ bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 char* ConvertCommonUtf8(std::string_view utf8, size_t& i, char* write) {
   const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
   const size_t size = utf8.size();
+  const bool blocks = FastPaths.sse2CodePage;
   while (i < size) {
-#if defined(__SSE2__) && !defined(PARCORA_WITHOUT_SSE2_CODE_PAGE)
-    if (i + 16 <= size) {
+#if defined(__SSE2__)
+    if (blocks && i + 16 <= size) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
       if (_mm_movemask_epi8(block) == 0) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(write), block);
@@ -180,12 +182,12 @@ Text GbkFromUnits(std::u16string_view units) {
 
 Text Code_Utf8ToAnsi(std::string_view utf8) {
   utf8 = UpToZeroByte(utf8);
-#if defined(PARCORA_WITHOUT_UTF8_ONE_PASS)
-  // The general way: UTF-8 to UTF-16 units, the units to code page 936.
-  std::u16string wide;
-  Utf8_AppendUtf16(utf8, wide);
-  return GbkFromUnits(wide);
-#endif
+  if (!FastPaths.utf8OnePass) {
+    // The general way: UTF-8 to UTF-16 units, the units to code page 936.
+    std::u16string wide;
+    Utf8_AppendUtf16(utf8, wide);
+    return GbkFromUnits(wide);
+  }
   // ASCII reads the same in both: a reply of megabytes is often nothing else.
   if (IsAscii(utf8)) return Text(utf8);
   // No character grows: a malformed piece or a four-byte character gives

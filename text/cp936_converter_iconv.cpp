@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "text/cp936_converter.h"
+#include "text/fast_path_switches.h"
 
 namespace {
 
@@ -207,10 +208,11 @@ void Cp936_AppendUtf16(std::string_view bytes, std::u16string& out) {
   const size_t oldSize = out.size();
   out.resize(oldSize + size);  // at most one unit per byte
   char16_t* write = out.data() + oldSize;
+  const bool blocks = FastPaths.sse2Converter;
   for (size_t i = 0; i < size;) {
-#if defined(__SSE2__) && !defined(PARCORA_WITHOUT_SSE2_CONVERTER)
+#if defined(__SSE2__)
     // Sixteen ASCII bytes at once: most texts have long stretches of them.
-    if (i + 16 <= size) {
+    if (blocks && i + 16 <= size) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
       if (_mm_movemask_epi8(block) == 0) {
         const __m128i zero = _mm_setzero_si128();
@@ -247,10 +249,11 @@ void Cp936_AppendFromUtf16(std::u16string_view units, std::string& out) {
   const size_t oldSize = out.size();
   out.resize(oldSize + size * 2);  // at most two bytes per unit
   char* write = out.data() + oldSize;
+  const bool blocks = FastPaths.sse2Converter;
   for (size_t i = 0; i < size; ++i) {
-#if defined(__SSE2__) && !defined(PARCORA_WITHOUT_SSE2_CONVERTER)
+#if defined(__SSE2__)
     // Eight ASCII units at once.
-    if (i + 8 <= size) {
+    if (blocks && i + 8 <= size) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units.data() + i));
       const __m128i high = _mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xFF80)));
       if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstddef>
+
+#include "text/fast_path_switches.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -16,9 +18,10 @@ template <typename Unit, size_t N>
 size_t FindAnyOf(const Unit* data, size_t from, size_t size, const std::array<Unit, N>& targets) {
   static_assert(sizeof(Unit) == 1 || sizeof(Unit) == 2);
   size_t i = from;
-#if defined(__SSE2__) && !defined(PARCORA_WITHOUT_SSE2_FIND_ANY)
+#if defined(__SSE2__)
   constexpr size_t kLanes = 16 / sizeof(Unit);
-  for (; i + kLanes <= size; i += kLanes) {
+  const bool blocks = FastPaths.sse2FindAny;
+  for (; blocks && i + kLanes <= size; i += kLanes) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
     __m128i hits = _mm_setzero_si128();
     for (const Unit target : targets) {

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "text/cp936_converter.h"
+#include "text/fast_path_switches.h"
 #include "text/find_any.h"
 #include "text/unescape_paths.h"
 
@@ -313,8 +314,8 @@ Text Unescape_General(std::string_view text) {
 }
 
 Text Text_UnescapeUnicode(std::string_view text) {
-#if !defined(PARCORA_WITHOUT_UNESCAPE_ONE_PASS)
-  if (std::optional<Text> decoded = Unescape_Simple(text)) return std::move(*decoded);
-#endif
+  if (FastPaths.unescapeOnePass) {
+    if (std::optional<Text> decoded = Unescape_Simple(text)) return std::move(*decoded);
+  }
   return Unescape_General(text);
 }

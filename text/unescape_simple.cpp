@@ -22,6 +22,7 @@
 #endif
 
 #include "text/cp936_character_cache.h"
+#include "text/fast_path_switches.h"
 #include "text/unescape_paths.h"
 
 namespace {
@@ -54,10 +55,11 @@ constexpr unsigned char kQuoteLead = 0xA1, kQuoteTrail = 0xAF;  // "’"
 // The end of the run of pass-through ASCII that starts at `from`.
 size_t PassThroughRunEnd(const unsigned char* in, size_t from, size_t size) {
   size_t i = from;
-#if defined(__SSE2__) && !defined(PARCORA_WITHOUT_SSE2_UNESCAPE_ONE_PASS)
+#if defined(__SSE2__)
   // Sixteen bytes at a time: a byte of 0x80 or more, or one of the six
   // excluded ASCII bytes, ends the run.
-  for (; i + 16 <= size; i += 16) {
+  const bool blocks = FastPaths.sse2UnescapeOnePass;
+  for (; blocks && i + 16 <= size; i += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
     __m128i stops = _mm_cmpeq_epi8(block, _mm_setzero_si128());
     for (const char c : {'\r', '\n', '\'', '%', '\\'}) {

@@ -1,0 +1,19 @@
+#pragma once
+// Temporary, for measuring: each fast path of the text and regex layers can
+// be turned off at run time, so that bench_query --fast-paths times the
+// whole query with and without it in one process, under the same load.
+// Every switch is on unless a benchmark turns it off.
+
+struct FastPathSwitches {
+  bool unescapeOnePass = true;  // text/unescape_simple.cpp
+  bool subjectAssembly = true;  // regex/regex_subject.cpp: units per character, groups as slices
+  bool subjectCache = true;     // regex/regex_subject.cpp: its own table of pair units
+  bool utf8OnePass = true;      // text/code_page.cpp: ASCII as is, usual UTF-8 straight to 936
+  bool sse2Converter = true;    // text/cp936_converter_iconv.cpp
+  bool sse2CodePage = true;     // text/code_page.cpp
+  bool sse2FindAny = true;      // text/find_any.h
+  bool sse2UnescapeOnePass = true;  // text/unescape_simple.cpp
+  bool sse2Subject = true;          // regex/regex_subject.cpp
+};
+
+inline FastPathSwitches FastPaths;
