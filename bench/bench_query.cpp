@@ -132,18 +132,15 @@ void CompareFastPaths(int pairs, const std::string& only) {
   };
   const Switch switches[] = {
       {"one-pass unescape (unescape_simple.cpp)", &FastPathSwitches::unescapeOnePass},
-      {"regex subject by characters, groups as slices", &FastPathSwitches::subjectAssembly},
-      {"regex subject's own 936 cache (vs text/'s)", &FastPathSwitches::subjectCache},
       {"one-pass UTF-8 to 936 (code_page.cpp)", &FastPathSwitches::utf8OnePass},
       {"SSE2 cp936_converter_iconv.cpp", &FastPathSwitches::sse2Converter},
       {"SSE2 code_page.cpp", &FastPathSwitches::sse2CodePage},
       {"SSE2 find_any.h", &FastPathSwitches::sse2FindAny},
       {"SSE2 unescape_simple.cpp", &FastPathSwitches::sse2UnescapeOnePass},
-      {"SSE2 regex_subject.cpp", &FastPathSwitches::sse2Subject},
       {"every one of them", nullptr},
   };
   const FastPathSwitches everyOn{};
-  const FastPathSwitches everyOff{false, false, false, false, false, false, false, false, false};
+  const FastPathSwitches everyOff = EveryFastPathOff();
   for (const bool alone : {false, true}) {
     std::printf(alone ? "\nEach fast path on alone, every other one off\n"
                       : "Each fast path off, every other one on\n");
@@ -285,7 +282,7 @@ int main(int argc, char** argv) {
     // Temporary: FAST_PATHS=general turns every fast path off, FAST_PATHS=unescape
     // every one but the one-pass unescape.
     if (const char* paths = std::getenv("FAST_PATHS")) {
-      FastPaths = FastPathSwitches{false, false, false, false, false, false, false, false, false};
+      FastPaths = EveryFastPathOff();
       FastPaths.unescapeOnePass = std::string(paths) == "unescape";
     }
     const Text report = RunQueriesFromMemory(entries, queries);

@@ -4,16 +4,22 @@
 // whole query with and without it in one process, under the same load.
 // Every switch is on unless a benchmark turns it off.
 
+#include <cstring>
+
 struct FastPathSwitches {
-  bool unescapeOnePass = true;  // text/unescape_simple.cpp
-  bool subjectAssembly = true;  // regex/regex_subject.cpp: units per character, groups as slices
-  bool subjectCache = true;     // regex/regex_subject.cpp: its own table of pair units
-  bool utf8OnePass = true;      // text/code_page.cpp: ASCII as is, usual UTF-8 straight to 936
-  bool sse2Converter = true;    // text/cp936_converter_iconv.cpp
-  bool sse2CodePage = true;     // text/code_page.cpp
-  bool sse2FindAny = true;      // text/find_any.h
+  bool unescapeOnePass = true;      // text/unescape_simple.cpp
+  bool utf8OnePass = true;          // text/code_page.cpp: ASCII as is, usual UTF-8 straight to 936
+  bool sse2Converter = true;        // text/cp936_converter_iconv.cpp
+  bool sse2CodePage = true;         // text/code_page.cpp
+  bool sse2FindAny = true;          // text/find_any.h
   bool sse2UnescapeOnePass = true;  // text/unescape_simple.cpp
-  bool sse2Subject = true;          // regex/regex_subject.cpp
 };
 
 inline FastPathSwitches FastPaths;
+
+// Every switch off: the general paths alone.
+inline FastPathSwitches EveryFastPathOff() {
+  FastPathSwitches off;
+  std::memset(static_cast<void*>(&off), 0, sizeof off);  // only bools
+  return off;
+}
