@@ -132,9 +132,7 @@ void CompareFastPaths(int pairs, const std::string& only) {
   };
   const Switch switches[] = {
       {"one-pass unescape (unescape_simple.cpp)", &FastPathSwitches::unescapeOnePass},
-      {"one-pass UTF-8 to 936 (code_page.cpp)", &FastPathSwitches::utf8OnePass},
       {"SSE2 cp936_converter_iconv.cpp", &FastPathSwitches::sse2Converter},
-      {"SSE2 code_page.cpp", &FastPathSwitches::sse2CodePage},
       {"SSE2 find_any.h", &FastPathSwitches::sse2FindAny},
       {"SSE2 unescape_simple.cpp", &FastPathSwitches::sse2UnescapeOnePass},
       {"every one of them", nullptr},

@@ -8,9 +8,7 @@
 
 struct FastPathSwitches {
   bool unescapeOnePass = true;      // text/unescape_simple.cpp
-  bool utf8OnePass = true;          // text/code_page.cpp: ASCII as is, usual UTF-8 straight to 936
   bool sse2Converter = true;        // text/cp936_converter_iconv.cpp
-  bool sse2CodePage = true;         // text/code_page.cpp
   bool sse2FindAny = true;          // text/find_any.h
   bool sse2UnescapeOnePass = true;  // text/unescape_simple.cpp
 };
