@@ -163,9 +163,8 @@ TEST(CodeEdges, Utf16AndUtf8HelpersAndGbkLiterals) {
 
 namespace {
 
-// Long texts take the block paths for ASCII stretches; every stretch length
-// and every place of a double-byte character against a block's edge must
-// convert as the character-by-character path does.
+// A long text of ASCII stretches of every length and double-byte characters
+// at every place converts as its pieces do, both ways.
 TEST(CodeWide, LongMixedTextConvertsLikeItsPieces) {
   const struct {
     std::string gbk;
