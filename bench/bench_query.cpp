@@ -132,7 +132,6 @@ void CompareFastPaths(int pairs, const std::string& only) {
   };
   const Switch switches[] = {
       {"one-pass unescape (unescape_simple.cpp)", &FastPathSwitches::unescapeOnePass},
-      {"SSE2 find_any.h", &FastPathSwitches::sse2FindAny},
       {"SSE2 unescape_simple.cpp", &FastPathSwitches::sse2UnescapeOnePass},
       {"every one of them", nullptr},
   };

@@ -8,7 +8,6 @@
 
 struct FastPathSwitches {
   bool unescapeOnePass = true;      // text/unescape_simple.cpp
-  bool sse2FindAny = true;          // text/find_any.h
   bool sse2UnescapeOnePass = true;  // text/unescape_simple.cpp
 };
 

@@ -19,7 +19,6 @@
 
 #include "text/cp936_converter.h"
 #include "text/fast_path_switches.h"
-#include "text/find_any.h"
 #include "text/unescape_paths.h"
 
 namespace {
@@ -27,6 +26,13 @@ namespace {
 // "’" (A1 AF) stands in for an apostrophe, which would end the literal, and
 // "{$}" for a CR LF pair, which may not stand inside it.
 constexpr unsigned char kQuoteLead = 0xA1, kQuoteTrail = 0xAF;
+
+// Index of the first unit at or after `from` that equals one of `targets`;
+// `size` when there is none.
+template <typename Unit, size_t N>
+size_t FindAnyOf(const Unit* data, size_t from, size_t size, const std::array<Unit, N>& targets) {
+  return std::find_first_of(data + from, data + size, targets.begin(), targets.end()) - data;
+}
 
 // Finds the next of `targets` at or after `from` that starts a character
 // (not a trail byte); text.size() when there is none. `boundary` is a
