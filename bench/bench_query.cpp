@@ -35,7 +35,6 @@
 #include "support/recording_runtime.h"
 #include "support/tracking_service.h"
 #include "text/code_page.h"
-#include "text/fast_path_switches.h"
 #include "text/unescape.h"
 
 namespace {
@@ -118,75 +117,6 @@ QueryFigures TimeQueryFromMemory(int entries, int samples) {
   }
   const Text report = runtime.GetText(ReportBox);
   return {Bench_Median(perQuery) * 1e6, report.size(), Hash(report)};
-}
-
-// Temporary: the whole query with and without each fast path, samples of
-// the two alternating in one process so that both meet the same load; the
-// ratio is the median of slower/faster over neighbouring samples. Twice:
-// each path turned off with every other one on, and each path turned on
-// alone over the general paths (what it would bring as the only one kept).
-void CompareFastPaths(int pairs, const std::string& only) {
-  struct Switch {
-    const char* name;
-    bool FastPathSwitches::*flag;  // null: every switch at once
-  };
-  const Switch switches[] = {
-      {"one-pass unescape (unescape_simple.cpp)", &FastPathSwitches::unescapeOnePass},
-      {"SSE2 unescape_simple.cpp", &FastPathSwitches::sse2UnescapeOnePass},
-      {"every one of them", nullptr},
-  };
-  const FastPathSwitches everyOn{};
-  const FastPathSwitches everyOff = EveryFastPathOff();
-  for (const bool alone : {false, true}) {
-    std::printf(alone ? "\nEach fast path on alone, every other one off\n"
-                      : "Each fast path off, every other one on\n");
-    std::printf("processor time per Query_Run, medians of %d alternating samples\n", pairs);
-    std::printf("%-48s %7s %9s %9s %7s %s\n", "path", "entries", "with us", "without us", "ratio",
-                "report");
-    for (const Switch& path : switches) {
-      if (!only.empty() && std::string(path.name).find(only) == std::string::npos) continue;
-      FastPathSwitches with = alone ? everyOff : everyOn;
-      FastPathSwitches without = with;
-      if (path.flag) {
-        with.*path.flag = true;
-        without.*path.flag = false;
-      } else {
-        with = everyOn;
-        without = everyOff;
-      }
-      for (const int entries : {50, 500}) {
-        RecordingRuntime runtime;
-        PrepareWindow(runtime);
-        MemoryService service(runtime, Bench_TraceReply(Number, entries, EntryValues::Escaped));
-        const int batch = std::max(1, 2000 / entries);
-        const auto sample = [&](const FastPathSwitches& switches) {
-          FastPaths = switches;
-          service.Prepare(batch);
-          const double start = Bench_ProcessSeconds();
-          for (int query = 0; query < batch; ++query) Query_Run();
-          const double seconds = (Bench_ProcessSeconds() - start) / batch;
-          FastPaths = everyOn;
-          return seconds;
-        };
-        sample(with);
-        const unsigned long long withHash = Hash(runtime.GetText(ReportBox));
-        sample(without);
-        const unsigned long long withoutHash = Hash(runtime.GetText(ReportBox));
-        std::vector<double> withSeconds, withoutSeconds, ratios;
-        for (int pair = 0; pair < pairs; ++pair) {
-          if (pair % 2 != 0) withoutSeconds.push_back(sample(without));
-          withSeconds.push_back(sample(with));
-          if (pair % 2 == 0) withoutSeconds.push_back(sample(without));
-          ratios.push_back(withoutSeconds.back() / withSeconds.back());
-        }
-        std::printf("%-48s %7d %9.1f %9.1f %7.2f %s\n", path.name, entries,
-                    Bench_Median(withSeconds) * 1e6, Bench_Median(withoutSeconds) * 1e6,
-                    Bench_Median(ratios),
-                    withHash == withoutHash ? "same bytes" : "DIFFERENT BYTES");
-      }
-      if (!path.flag && alone) break;
-    }
-  }
 }
 
 // The steps of the query on one reply, each timed alone (median per query,
@@ -275,19 +205,9 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--only") {
     const int entries = std::max(0, std::atoi(argv[2]));
     const int queries = std::max(1, std::atoi(argv[3]));
-    // Temporary: FAST_PATHS=general turns every fast path off, FAST_PATHS=unescape
-    // every one but the one-pass unescape.
-    if (const char* paths = std::getenv("FAST_PATHS")) {
-      FastPaths = EveryFastPathOff();
-      FastPaths.unescapeOnePass = std::string(paths) == "unescape";
-    }
     const Text report = RunQueriesFromMemory(entries, queries);
     std::printf("%d queries on %d entries: report of %zu bytes, hash %016llx\n", queries, entries,
                 report.size(), Hash(report));
-    return 0;
-  }
-  if (argc >= 2 && std::string(argv[1]) == "--fast-paths") {
-    CompareFastPaths(argc > 2 ? std::max(1, std::atoi(argv[2])) : 201, argc > 3 ? argv[3] : "");
     return 0;
   }
   const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 201;

@@ -5,8 +5,6 @@
 //
 // Each step scans for the few characters it acts on and moves the runs in
 // between as blocks; the text goes through in pieces that stay in cache.
-// Most texts need none of that: Unescape_Simple (unescape_simple.cpp) decodes
-// them in one pass, and only the others come here.
 
 #include "text/unescape.h"
 
@@ -14,12 +12,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <optional>
-#include <utility>
 
 #include "text/cp936_converter.h"
-#include "text/fast_path_switches.h"
-#include "text/unescape_paths.h"
 
 namespace {
 
@@ -281,7 +275,7 @@ size_t PieceEnd(std::string_view text, size_t from) {
 
 }  // namespace
 
-Text Unescape_General(std::string_view text) {
+Text Text_UnescapeUnicode(std::string_view text) {
   std::string gbk;
   gbk.reserve(text.size());
   std::string prepared;
@@ -317,11 +311,4 @@ Text Unescape_General(std::string_view text) {
   }
   RestorePlaceholders(gbk);
   return gbk;
-}
-
-Text Text_UnescapeUnicode(std::string_view text) {
-  if (FastPaths.unescapeOnePass) {
-    if (std::optional<Text> decoded = Unescape_Simple(text)) return std::move(*decoded);
-  }
-  return Unescape_General(text);
 }
