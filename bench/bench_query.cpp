@@ -16,8 +16,10 @@
 //   bench_query --only ENTRIES QUERIES
 //       runs just that many queries on an ENTRIES-entry reply from memory and
 //       prints the report's hash: for an instruction count that no other
-//       load on the machine disturbs, e.g.
-//       valgrind --tool=callgrind --toggle-collect='Query_Run()' bench_query --only 500 10
+//       load on the machine disturbs (the engine compiles its patterns to
+//       machine code, hence --smc-check), e.g.
+//       valgrind --tool=callgrind --smc-check=all --toggle-collect='Query_Run()'
+//           bench_query --only 500 10     (one command line)
 
 #include <algorithm>
 #include <cstdio>
@@ -76,7 +78,6 @@ class MemoryService {
     };
   }
   void Prepare(int queries) { prepared_.assign(static_cast<size_t>(queries), trace_); }
-  const std::string& Trace() const { return trace_; }
 
  private:
   std::string trace_;
