@@ -105,12 +105,33 @@ Text GbkFromUnits(std::u16string_view units) {
   return out;
 }
 
+// Where a piece of about `size` bytes may end: before a byte that opens a
+// character. A decoding step never runs past such a byte, so converting
+// the pieces one by one gives what converting the whole would.
+size_t Utf8PieceEnd(std::string_view utf8, size_t size) {
+  size_t end = std::min(size, utf8.size());
+  while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+  return end;
+}
+
 }  // namespace
 
 Text Code_Utf8ToAnsi(std::string_view utf8) {
+  utf8 = UpToZeroByte(utf8);
+  // Piece by piece, so that a reply at the body cap never sits in memory
+  // whole as UTF-16 units (two bytes for every ASCII byte).
+  constexpr size_t kPiece = size_t{64} << 10;
+  Text out;
+  out.reserve(utf8.size());
   std::u16string units;
-  Utf8_AppendUtf16(UpToZeroByte(utf8), units);
-  return GbkFromUnits(units);
+  while (!utf8.empty()) {
+    const size_t end = Utf8PieceEnd(utf8, kPiece);
+    units.clear();
+    Utf8_AppendUtf16(utf8.substr(0, end), units);
+    Cp936_AppendFromUtf16(units, out);
+    utf8.remove_prefix(end);
+  }
+  return out;
 }
 
 Bytes Code_ToWide(std::string_view text, int codePage) {

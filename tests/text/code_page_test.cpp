@@ -209,4 +209,17 @@ TEST(CodeWide, GbkToUtf8InPiecesConvertsAsTheWhole) {
   }
 }
 
+// Code_Utf8ToAnsi converts long texts in pieces too: whatever falls on a
+// piece's edge (a Chinese character, a character beyond the basic plane, a
+// lead byte cut short, stray continuation bytes) converts as in the whole.
+TEST(CodeUtf8ToAnsi, LongTextsInPiecesConvertAsTheWhole) {
+  const std::string pattern = "中\xE4\xB8" "a\x80\x80\x80\x80\x80" "😀文";
+  for (int shift = 0; shift < 4; ++shift) {
+    SCOPED_TRACE(shift);
+    std::string utf8(static_cast<size_t>(shift), 'a');
+    while (utf8.size() < (size_t{200} << 10)) utf8 += pattern;
+    EXPECT_TRUE(Code_Utf8ToAnsi(utf8) == Code_FromWide(Code_ToWide(utf8), CodePageAnsi));
+  }
+}
+
 }  // namespace
