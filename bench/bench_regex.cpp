@@ -13,6 +13,8 @@
 #include <fstream>
 #include <string>
 
+#include "bench/shared/measure.h"
+#include "bench/shared/trace_replies.h"
 #include "regex/regex_object.h"
 #include "text/code_page.h"
 
@@ -23,29 +25,12 @@ const char* const MethodOne =
 constexpr int Entries = 10'000;
 constexpr size_t TargetBytes = 2u << 20;
 
-const char* const Cities[] = {"上海", "杭州市", "北京", "广州市白云区", "深圳", "成都市"};
-const char* const Events[] = {"快件已到达",           "快件已从", "正在派件",
-                              "已签收，签收人：本人", "快件离开", "到达转运中心"};
-
-// A reply like the service's: a head, 10,000 entries in method one's member
-// order with Chinese places and events, a tail; values padded so that the
-// whole is 2 MiB.
+// The service's reply of 10,000 entries in method one's member order, its
+// values in Chinese, converted to code page 936 and padded with spaces to
+// 2 MiB.
 Text MakeReply() {
-  Text entries;
-  for (int i = 0; i < Entries; ++i) {
-    const std::string time = "2016-09-" + std::to_string(10 + i % 20) + " " +
-                             std::to_string(10 + i % 14) + ":" + std::to_string(10 + i % 50) + ":" +
-                             std::to_string(10 + i % 49);
-    const std::string context = std::string("【") + Cities[i % 6] + "】" + Events[i % 6] + " " +
-                                Cities[(i + 1) % 6] + "，单号 " + std::to_string(100000 + i);
-    entries += Gbk("{\"time\":\"" + time + "\",\"location\":\"" + Cities[(i + 3) % 6] +
-                   "\",\"context\":\"" + context + "\",\"ftime\":\"" + time + "\"},");
-  }
-  const Text head = "{\"message\":\"ok\",\"nu\":\"YT100\",\"ischeck\":\"1\",\"data\":[";
-  const Text tail = "],\"state\":\"3\"}";
-  const size_t fill =
-      TargetBytes - std::min(TargetBytes, head.size() + entries.size() + tail.size());
-  return head + entries + tail + std::string(fill, ' ');
+  const Text reply = Gbk(Bench_TraceReply("YT100", Entries, EntryValues::RawUtf8));
+  return reply + std::string(TargetBytes - std::min(TargetBytes, reply.size()), ' ');
 }
 
 struct Run {
@@ -56,21 +41,17 @@ struct Run {
 
 Run TimeRegexObject(const Text& reply, int rounds) {
   RegexObject regex;
-  Run best;
-  for (int round = 0; round < rounds; ++round) {
-    const auto start = std::chrono::steady_clock::now();
+  Run run;
+  run.seconds = Bench_Least(Bench_Samples(rounds, [&] {
     regex.Create(MethodOne, reply);
-    const int count = regex.MatchCount();
-    size_t textBytes = 0;
-    for (int i = 1; i <= count; ++i) {
-      textBytes += regex.SubMatchText(i, 1).size();
-      textBytes += regex.SubMatchText(i, 3).size();
+    run.matches = regex.MatchCount();
+    run.textBytes = 0;
+    for (int i = 1; i <= run.matches; ++i) {
+      run.textBytes += regex.SubMatchText(i, 1).size();
+      run.textBytes += regex.SubMatchText(i, 3).size();
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (seconds < best.seconds) best = {seconds, count, textBytes};
-  }
-  return best;
+  }));
+  return run;
 }
 
 std::string RunPython(const Text& reply, int rounds) {

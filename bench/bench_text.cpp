@@ -7,7 +7,6 @@
 // Prints one table row per figure; the last column says whether the target holds.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/shared/measure.h"
 #include "text/code_page.h"
 #include "text/text_between.h"
 #include "text/text_primitives.h"
@@ -34,14 +34,7 @@ volatile size_t g_sink;
 
 // Best of a few runs, in seconds.
 double Time(const std::function<void()>& run, int repeats = 7) {
-  double best = 1e9;
-  for (int r = 0; r < repeats; ++r) {
-    const auto begin = std::chrono::steady_clock::now();
-    run();
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
-    best = std::min(best, spent.count());
-  }
-  return best;
+  return Bench_Least(Bench_Samples(repeats, run));
 }
 
 double MBps(size_t bytes, double seconds) { return bytes / 1e6 / seconds; }
@@ -180,9 +173,9 @@ Row ReplaceFigure(size_t size) {
   const std::string needle = "#needle-0042#";
   std::vector<std::string> pool;
   for (size_t k = 0; k < size / kMiB; ++k) pool.push_back(WithNeedles(kMiB, needle, 10 + k));
-  return LinearFigure("Text_Replace 13-byte needle, large vs 1 MiB (ms)", pool,
-                      WithNeedles(size, needle, 3),
-                      [&](const std::string& text) { return Text_Replace(text, needle, "<r>").size(); });
+  return LinearFigure(
+      "Text_Replace 13-byte needle, large vs 1 MiB (ms)", pool, WithNeedles(size, needle, 3),
+      [&](const std::string& text) { return Text_Replace(text, needle, "<r>").size(); });
 }
 
 // Chinese UTF-8 with a little ASCII punctuation, as a tracking reply has.
@@ -303,11 +296,9 @@ double FirstUseMs(const std::function<void()>& work) {
     if (pipe(pipeEnds) != 0) return -1;
     const pid_t child = fork();
     if (child == 0) {
-      const auto begin = std::chrono::steady_clock::now();
+      const double begin = Bench_WallSeconds();
       work();
-      const double ms =
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
-              .count();
+      const double ms = (Bench_WallSeconds() - begin) * 1e3;
       const ssize_t written = write(pipeEnds[1], &ms, sizeof ms);
       _exit(written == sizeof ms ? 0 : 1);
     }

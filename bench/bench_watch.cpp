@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/shared/measure.h"
 #include "support/tracking_service.h"
 #include "text/code_page.h"
 #include "watch/watch_store.h"
@@ -39,14 +40,7 @@ namespace {
 constexpr int Runs = 15;
 
 double MedianMilliseconds(const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int run = 0; run < Runs; ++run) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return Bench_Median(Bench_Samples(Runs, work)) * 1e3;
 }
 
 // A watch list as checks leave it: named parcels, each with its entries
@@ -102,8 +96,7 @@ std::pair<double, double> RunProgram(const std::string& program,
     posix_spawn_file_actions_destroy(&actions);
     cpu.push_back(ChildrenCpuMilliseconds() - before);
   });
-  std::sort(cpu.begin(), cpu.end());
-  return {wall, cpu[cpu.size() / 2]};
+  return {wall, Bench_Median(cpu)};
 }
 
 struct Figures {

@@ -7,29 +7,19 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/shared/measure.h"
 #include "support/loopback_server.h"
 #include "web/web_access.h"
 #include "web/web_test_hooks.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+double MillisecondsSince(double start) { return (Bench_WallSeconds() - start) * 1e3; }
 
 long StatusKilobytes(const char* field) {
   std::ifstream status("/proc/self/status");
@@ -103,13 +93,13 @@ void LargeBody() {
   BareCurlDiscarding(kept, url);
   std::vector<double> ours, bare, discarding;
   for (int round = 0; round < 9; ++round) {
-    auto start = Clock::now();
+    double start = Bench_WallSeconds();
     const size_t gotOurs = Web_Fetch(url).size();
     ours.push_back(MillisecondsSince(start));
-    start = Clock::now();
+    start = Bench_WallSeconds();
     const size_t gotBare = BareCurl(url).size();
     bare.push_back(MillisecondsSince(start));
-    start = Clock::now();
+    start = Bench_WallSeconds();
     const size_t gotDiscarding = BareCurlDiscarding(kept, url);
     discarding.push_back(MillisecondsSince(start));
     if (gotOurs != size || gotBare != size || gotDiscarding != size) {
@@ -120,17 +110,19 @@ void LargeBody() {
   const long peakOurs = PeakAddedKilobytes([&] { (void)Web_Fetch(url).size(); });
   const long peakBare = PeakAddedKilobytes([&] { (void)BareCurl(url).size(); });
   const double bodyKilobytes = static_cast<double>(size) / 1024;
-  std::printf("16 MiB body, median of 9:  Web_Fetch %.1f ms   bare libcurl into a string %.1f ms"
-              " (ratio %.2f)   bare libcurl discarding the body %.1f ms (ratio %.2f)\n",
-              Median(ours), Median(bare), Median(ours) / Median(bare), Median(discarding),
-              Median(ours) / Median(discarding));
-  std::printf("16 MiB body, peak memory added:  Web_Fetch %ld KiB (%.2fx body)   "
-              "bare libcurl %ld KiB (%.2fx body)\n",
-              peakOurs, peakOurs / bodyKilobytes, peakBare, peakBare / bodyKilobytes);
+  std::printf(
+      "16 MiB body, median of 9:  Web_Fetch %.1f ms   bare libcurl into a string %.1f ms"
+      " (ratio %.2f)   bare libcurl discarding the body %.1f ms (ratio %.2f)\n",
+      Bench_Median(ours), Bench_Median(bare), Bench_Median(ours) / Bench_Median(bare),
+      Bench_Median(discarding), Bench_Median(ours) / Bench_Median(discarding));
+  std::printf(
+      "16 MiB body, peak memory added:  Web_Fetch %ld KiB (%.2fx body)   "
+      "bare libcurl %ld KiB (%.2fx body)\n",
+      peakOurs, peakOurs / bodyKilobytes, peakBare, peakBare / bodyKilobytes);
 }
 
 double SmallHttpsFetches(const std::string& url, int count) {
-  const auto start = Clock::now();
+  const double start = Bench_WallSeconds();
   for (int i = 0; i < count; ++i) {
     if (Web_Fetch(url) != "small page") std::printf("small https: fetch failed\n");
   }
@@ -139,9 +131,9 @@ double SmallHttpsFetches(const std::string& url, int count) {
 
 void PooledVersusFresh() {
   WebTest_TrustOnly(LoopbackServer::CertificatePath());
-  LoopbackServer server([](const RecordedRequest&) {
-    return LoopbackServer::Response(200, "small page");
-  }, LoopbackServer::Tls::On);
+  LoopbackServer server(
+      [](const RecordedRequest&) { return LoopbackServer::Response(200, "small page"); },
+      LoopbackServer::Tls::On);
   const std::string url = server.BaseUrl() + "/small";
   SmallHttpsFetches(url, 5);
 
@@ -156,9 +148,10 @@ void PooledVersusFresh() {
   const double pooled = SmallHttpsFetches(url, 200);
   const int pooledConnections = server.AcceptedConnections() - pooledBefore;
 
-  std::printf("200 small https fetches:  pooled %.1f ms (%d new connections)   "
-              "fresh %.1f ms (%d new connections)   speed-up %.2fx\n",
-              pooled, pooledConnections, fresh, freshConnections, fresh / pooled);
+  std::printf(
+      "200 small https fetches:  pooled %.1f ms (%d new connections)   "
+      "fresh %.1f ms (%d new connections)   speed-up %.2fx\n",
+      pooled, pooledConnections, fresh, freshConnections, fresh / pooled);
   WebTest_Reset();
 }
 

@@ -75,7 +75,7 @@ Text RegexObject::MatchText(int matchIndex, int* position) const {
     if (position) *position = -2;
     return {};
   }
-  const Text text = s.subject.Slice(match[0], match[1], RegexSubject::Conversion::Folded);
+  const Text text = s.subject.Slice(match[0], match[1]);
   if (position) *position = s.PositionOf(text, match);
   return text;
 }

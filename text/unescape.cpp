@@ -5,8 +5,6 @@
 //
 // Each step scans for the few characters it acts on and moves the runs in
 // between as blocks; the text goes through in pieces that stay in cache.
-// Most texts need none of that: Unescape_Simple (unescape_simple.cpp) decodes
-// them in one pass, and only the others come here.
 
 #include "text/unescape.h"
 
@@ -14,18 +12,21 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <optional>
-#include <utility>
 
 #include "text/cp936_converter.h"
-#include "text/find_any.h"
-#include "text/unescape_paths.h"
 
 namespace {
 
 // "’" (A1 AF) stands in for an apostrophe, which would end the literal, and
 // "{$}" for a CR LF pair, which may not stand inside it.
 constexpr unsigned char kQuoteLead = 0xA1, kQuoteTrail = 0xAF;
+
+// Index of the first unit at or after `from` that equals one of `targets`;
+// `size` when there is none.
+template <typename Unit, size_t N>
+size_t FindAnyOf(const Unit* data, size_t from, size_t size, const std::array<Unit, N>& targets) {
+  return std::find_first_of(data + from, data + size, targets.begin(), targets.end()) - data;
+}
 
 // Finds the next of `targets` at or after `from` that starts a character
 // (not a trail byte); text.size() when there is none. `boundary` is a
@@ -274,7 +275,7 @@ size_t PieceEnd(std::string_view text, size_t from) {
 
 }  // namespace
 
-Text Unescape_General(std::string_view text) {
+Text Text_UnescapeUnicode(std::string_view text) {
   std::string gbk;
   gbk.reserve(text.size());
   std::string prepared;
@@ -310,9 +311,4 @@ Text Unescape_General(std::string_view text) {
   }
   RestorePlaceholders(gbk);
   return gbk;
-}
-
-Text Text_UnescapeUnicode(std::string_view text) {
-  if (std::optional<Text> decoded = Unescape_Simple(text)) return std::move(*decoded);
-  return Unescape_General(text);
 }

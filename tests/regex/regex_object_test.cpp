@@ -185,9 +185,8 @@ TEST(RegexObject, SubjectEndsAtItsFirstZeroByte) {
   EXPECT_EQ(regex.MatchCount(), 3);
 }
 
-// Groups are read back from long subjects through a sparse table of byte
-// offsets (none at all for ASCII): groups short and long, starting anywhere,
-// in subjects of every kind one after the other on the same object.
+// Groups short and long, starting anywhere, in long subjects of every kind
+// one after the other on the same object, come back as their bytes.
 TEST(RegexObject, GroupsOfLongSubjectsComeBackAsTheirBytes) {
   const Text ascii = "abcdefghij";
   const Text chinese = Gbk("快件已到达上海转运中心");  // eleven characters

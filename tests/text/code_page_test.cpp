@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "tests/text/text_test_support.h"
-#include "text/cp936_converter.h"
-#include "text/utf8.h"
 
 namespace {
 
@@ -60,10 +56,16 @@ TEST(CodeUtf8ToAnsi, ConvertsAndMarksWhatCodePage936Lacks) {
        "\xED\xA0\x80"
        "a",
        "???a"},
+      {"last character before the surrogates", "\xED\x9F\xBF", "?"},
+      {"first three-byte character", "\xE0\xA0\x80", "?"},
+      {"beyond U+10FFFF: every byte one ?",
+       "a\xF4\x90\x80\x80"
+       "b",
+       "a????b"},
+      {"cut-short four-byte sequence", "\xF0\x9F\x98", "?"},
       {"text ends at a zero byte", "ab\0cd"s, "ab"},
       {"Chinese around a lacking character", "中\xE0\xB8\x81文", "\xD6\xD0?\xCE\xC4"},
-      // ASCII goes through a block-wise shortcut: a non-ASCII byte must
-      // still be seen past the first blocks, and not past the zero byte.
+      // A non-ASCII byte after a long ASCII stretch still converts.
       {"every ASCII character", EveryAsciiCharacter(), EveryAsciiCharacter()},
       {"Chinese after blocks of ASCII", std::string(40, 'a') + "中",
        std::string(40, 'a') + "\xD6\xD0"},
@@ -72,48 +74,6 @@ TEST(CodeUtf8ToAnsi, ConvertsAndMarksWhatCodePage936Lacks) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Hex(Code_Utf8ToAnsi(c.utf8)), Hex(c.expected)) << c.name;
-  }
-}
-
-// Code_Utf8ToAnsi goes straight from UTF-8 to code page 936 for the usual
-// characters and hands everything else to the general path piece by piece:
-// on any mix, its result must be that of decoding all the units first.
-TEST(CodeUtf8ToAnsi, AnyMixConvertsAsThroughUnits) {
-  const std::string pieces[] = {"a",
-                                "{\"",
-                                "0123456789abcdef",
-                                "\xC2\xB7",
-                                "\xC3\xA9",
-                                "\xDF\xBF",
-                                "\xE4\xB8\xAD",
-                                "\xE2\x80\x94",
-                                "\xE2\x82\xAC",
-                                "\xE0\xA0\x80",
-                                "\xEF\xBF\xBF",
-                                "\xE0\x80\x80",
-                                "\xED\xA0\x80",
-                                "\xED\x9F\xBF",
-                                "\xF0\x9F\x98\x80",
-                                "\xF4\x90\x80\x80",
-                                "\xE4\xB8",
-                                "\xC2",
-                                "\x80",
-                                "\xBF\xBF",
-                                "\xFF",
-                                "\xC0\xAF",
-                                "\xE0\xB8\x81",
-                                "\xEA\xB0\x80"};
-  std::mt19937 random(936);
-  std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
-  std::uniform_int_distribution<int> length(0, 12);
-  for (int round = 0; round < 5000; ++round) {
-    std::string utf8;
-    for (int n = length(random); n > 0; --n) utf8 += pieces[pick(random)];
-    std::u16string units;
-    Utf8_AppendUtf16(utf8, units);
-    std::string expected;
-    Cp936_AppendFromUtf16(units, expected);
-    ASSERT_EQ(Hex(Code_Utf8ToAnsi(utf8)), Hex(expected)) << "input " << Hex(utf8);
   }
 }
 
@@ -190,7 +150,8 @@ TEST(CodeEdges, Utf16AndUtf8HelpersAndGbkLiterals) {
   EXPECT_EQ(Hex(Gbk("查询")), Hex("\xB2\xE9\xD1\xAF"));
   EXPECT_EQ(Code_GbkToUtf16(Gbk("中文a")), u"中文a");
   EXPECT_EQ(Code_Utf16ToGbk(u"中文a"), Gbk("中文a"));
-  EXPECT_EQ(Hex(Code_Utf16ToGbk(u"e\u0301")), Hex("\xA8\xA6")) << "e + combining acute becomes the precomposed letter";
+  EXPECT_EQ(Hex(Code_Utf16ToGbk(u"e\u0301")), Hex("\xA8\xA6"))
+      << "e + combining acute becomes the precomposed letter";
   EXPECT_EQ(Code_GbkToUtf8(Gbk("年月日 时分秒")), "年月日 时分秒");
   EXPECT_EQ(Code_GbkToUtf8("\x80\xA1\xAA\xA1\xA4\xA1\xA1"), "€—·\u3000");
   // The edge helpers take counted strings: a zero unit travels through.
@@ -202,9 +163,8 @@ TEST(CodeEdges, Utf16AndUtf8HelpersAndGbkLiterals) {
 
 namespace {
 
-// Long texts take the block paths for ASCII stretches; every stretch length
-// and every place of a double-byte character against a block's edge must
-// convert as the character-by-character path does.
+// A long text of ASCII stretches of every length and double-byte characters
+// at every place converts as its pieces do, both ways.
 TEST(CodeWide, LongMixedTextConvertsLikeItsPieces) {
   const struct {
     std::string gbk;
@@ -246,6 +206,19 @@ TEST(CodeWide, GbkToUtf8InPiecesConvertsAsTheWhole) {
     std::string gbk(static_cast<size_t>(shift), 'a');
     while (gbk.size() < (size_t{200} << 10)) gbk += pattern;
     EXPECT_TRUE(Code_GbkToUtf8(gbk) == Code_FromWide(Code_GbkToWide(gbk), CodePageUtf8));
+  }
+}
+
+// Code_Utf8ToAnsi converts long texts in pieces too: whatever falls on a
+// piece's edge (a Chinese character, a character beyond the basic plane, a
+// lead byte cut short, stray continuation bytes) converts as in the whole.
+TEST(CodeUtf8ToAnsi, LongTextsInPiecesConvertAsTheWhole) {
+  const std::string pattern = "中\xE4\xB8" "a\x80\x80\x80\x80\x80" "😀文";
+  for (int shift = 0; shift < 4; ++shift) {
+    SCOPED_TRACE(shift);
+    std::string utf8(static_cast<size_t>(shift), 'a');
+    while (utf8.size() < (size_t{200} << 10)) utf8 += pattern;
+    EXPECT_TRUE(Code_Utf8ToAnsi(utf8) == Code_FromWide(Code_ToWide(utf8), CodePageAnsi));
   }
 }
 

@@ -84,6 +84,32 @@ TEST(TextUnescapeUnicode, UnescapeAndCodePage) {
       {"lone surrogate", "\\ud800x", "?x"},
       {"euro sign", "\\u20ac", "\x80"},
       {"escaped braces form the placeholder", "\\x7b$}", "\r\n"},
+      {"braces escaped with \\u form it too", "\\u007b$\\u007d", "\r\n"},
+      {"upper-case hex after \\u", "\\u5DF2\\u7B7E", Gbk("已签")},
+      {"escaped zero ends the text", "ab\\u0000cd", "ab"},
+      {"\\u at the very end stays", "x\\u", "x%u"},
+      {"lone low surrogate", "\\udc00", "?"},
+      {"euro byte", "\x80", "\x80"},
+      {"lone lead byte at the end", "ab\xD2", "ab?"},
+      {"lead byte with an ASCII trail byte is one character",
+       "\xD2"
+       "a",
+       "\xD2"
+       "a"},
+      {"undefined pair", "\xA2\xA0", "?"},
+  });
+}
+
+// What a trace reply's entries hold, as the service writes them.
+TEST(TextUnescapeUnicode, TextsOfATraceReply) {
+  ExpectRows({
+      {"time as it is", "2016-09-21 18:30:00", "2016-09-21 18:30:00"},
+      {"escaped Chinese then ASCII", "\\u5df2\\u7b7e\\u6536 #12", Gbk("已签收 #12")},
+      {"ideographic spaces", "T\\u3000\\u3000C",
+       "T\xA1\xA1\xA1\xA1"
+       "C"},
+      {"code page 936 text around escapes", Gbk("到达") + "\\u4e0a\\u6d77" + Gbk("【转运】"),
+       Gbk("到达上海【转运】")},
   });
 }
 
