@@ -1,5 +1,13 @@
 #include "argument_scanner.h"
 
+bool Cli_AsksForHelp(std::span<const std::string> arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--") break;
+    if (argument == "--help" || argument == "-h") return true;
+  }
+  return false;
+}
+
 std::string Cli_UsageLine(std::string_view name, ArgumentKind argument,
                           std::string_view valueName, std::string_view meaning, size_t column) {
   // Appended piece by piece: GCC 12 at -O3 warns falsely about chains of

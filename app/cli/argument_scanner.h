@@ -65,6 +65,10 @@ std::string Cli_ScanArguments(std::span<const std::string> arguments, std::span<
   return {};
 }
 
+// Whether "--help" or "-h" stands before any "--": asking for the usage
+// always shows it, whatever else is wrong with the command line.
+bool Cli_AsksForHelp(std::span<const std::string> arguments);
+
 // One line of a usage text: the option and its value name, padded to
 // `column` (or on a line of its own when longer), then its meaning.
 std::string Cli_UsageLine(std::string_view name, ArgumentKind argument,

@@ -146,13 +146,10 @@ std::optional<std::string> Cli_ServiceAddress(std::string_view value, std::strin
 CliParseResult Cli_Parse(const std::vector<std::string>& arguments) {
   CliParseResult result;
   result.error = ParseArguments(arguments, result.options);
-  // --help wins over any other fault, wherever it stands, so asking for the
-  // usage always shows it.
-  for (const std::string& argument : arguments) {
-    if (argument == "--") break;
-    if (argument == "--help" || argument == "-h") result.options.help = true;
+  if (result.options.help || Cli_AsksForHelp(arguments)) {
+    result.options.help = true;
+    result.error.clear();
   }
-  if (result.options.help) result.error.clear();
   return result;
 }
 

@@ -136,12 +136,10 @@ std::string ParseArguments(std::span<const std::string> arguments, WatchOptions&
 WatchParseResult Cli_ParseWatch(const std::vector<std::string>& arguments) {
   WatchParseResult result;
   result.error = ParseArguments(arguments, result.options);
-  // --help wins over any other fault, as for the one-number query.
-  for (const std::string& argument : arguments) {
-    if (argument == "--") break;
-    if (argument == "--help" || argument == "-h") result.options.help = true;
+  if (result.options.help || Cli_AsksForHelp(arguments)) {
+    result.options.help = true;
+    result.error.clear();
   }
-  if (result.options.help) result.error.clear();
   return result;
 }
 

@@ -31,6 +31,8 @@ class TemporaryDirectory {
 
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
+// The lines of a program's output, without their line feeds.
+std::vector<std::string> Lines(const std::string& text);
 
 // `parcora-query watch ARGUMENTS`, with NAME=VALUE pairs added to its
 // environment.
