@@ -123,7 +123,9 @@ Text Code_Utf8ToAnsi(std::string_view utf8) {
   constexpr size_t kPiece = size_t{64} << 10;
   Text out;
   out.reserve(utf8.size());
-  std::u16string units;
+  // One buffer a thread, kept between calls: most texts are short, and a
+  // fresh buffer for each would cost more than converting them.
+  thread_local std::u16string units;
   while (!utf8.empty()) {
     const size_t end = Utf8PieceEnd(utf8, kPiece);
     units.clear();
@@ -176,8 +178,8 @@ std::string Code_GbkToUtf8(std::string_view gbk) {
   constexpr size_t kPiece = size_t{64} << 10;
   std::string out;
   // A character grows from at most two bytes to three.
-  out.reserve(gbk.size() + gbk.size() / 2 + 3 * kPiece);
-  std::u16string units;
+  out.reserve(gbk.size() + gbk.size() / 2);
+  thread_local std::u16string units;
   while (!gbk.empty()) {
     const size_t whole = Cp936_WholeCharacters(gbk, kPiece);
     units.clear();
