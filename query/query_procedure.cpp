@@ -35,9 +35,8 @@ constexpr MethodPattern MethodTwoPattern{
 // The body of a GET, cut at its first zero byte as a page fetch cuts it.
 Text FetchPage(const QuerySource& source, const Text& address, WebOutcome& outcome) {
   FetchedPage page = source.exchange(WebRequest{.url = address});
-  if (const size_t zero = page.body.find('\0'); zero != Bytes::npos) page.body.resize(zero);
   outcome = std::move(page.outcome);
-  return std::move(page.body);
+  return Bytes_TakeText(std::move(page.body));
 }
 
 // An empty number is never sent: the exchange counts as failed.
@@ -145,11 +144,11 @@ std::optional<QueryFailure> TraceOfficially(const QuerySource& source, QueryResu
   FetchedPage page = source.exchange(
       Official_QueryRequest(options.credentials, result.companyCode, number, options.phone));
   exchanges.trace.outcome = std::move(page.outcome);
-  if (const size_t zero = page.body.find('\0'); zero != Bytes::npos) page.body.resize(zero);
-  exchanges.replyText = Code_Utf8ToAnsi(page.body);
+  const Text reply = Bytes_TakeText(std::move(page.body));
+  exchanges.replyText = Code_Utf8ToAnsi(reply);
   result.trace = Reply_ReadTrace(exchanges.replyText);
   result.echoedNumber = result.trace.number.value_or(Text());
-  return Official_ReadRefusal(page.body);
+  return Official_ReadRefusal(reply);
 }
 
 }  // namespace

@@ -114,26 +114,34 @@ size_t Utf8PieceEnd(std::string_view utf8, size_t size) {
   return end;
 }
 
+// Converts through UTF-16 units a piece of about 64 KiB at a time, so that a
+// reply at the body cap never sits in memory whole as units beside its
+// result. `pieceEnd` cuts only between whole characters, so the pieces
+// convert as the whole would. One unit buffer a thread, kept between calls:
+// most texts are short, and a fresh buffer for each would cost more than
+// converting them.
+template <typename PieceEnd, typename ToUnits, typename FromUnits>
+std::string ThroughUnitsInPieces(std::string_view text, size_t reserve, PieceEnd pieceEnd,
+                                 ToUnits toUnits, FromUnits fromUnits) {
+  constexpr size_t kPiece = size_t{64} << 10;
+  std::string out;
+  out.reserve(reserve);
+  thread_local std::u16string units;
+  while (!text.empty()) {
+    const size_t end = pieceEnd(text, kPiece);
+    units.clear();
+    toUnits(text.substr(0, end), units);
+    fromUnits(units, out);
+    text.remove_prefix(end);
+  }
+  return out;
+}
+
 }  // namespace
 
 Text Code_Utf8ToAnsi(std::string_view utf8) {
-  utf8 = UpToZeroByte(utf8);
-  // Piece by piece, so that a reply at the body cap never sits in memory
-  // whole as UTF-16 units (two bytes for every ASCII byte).
-  constexpr size_t kPiece = size_t{64} << 10;
-  Text out;
-  out.reserve(utf8.size());
-  // One buffer a thread, kept between calls: most texts are short, and a
-  // fresh buffer for each would cost more than converting them.
-  thread_local std::u16string units;
-  while (!utf8.empty()) {
-    const size_t end = Utf8PieceEnd(utf8, kPiece);
-    units.clear();
-    Utf8_AppendUtf16(utf8.substr(0, end), units);
-    Cp936_AppendFromUtf16(units, out);
-    utf8.remove_prefix(end);
-  }
-  return out;
+  return ThroughUnitsInPieces(UpToZeroByte(utf8), utf8.size(), Utf8PieceEnd, Utf8_AppendUtf16,
+                              Cp936_AppendFromUtf16);
 }
 
 Bytes Code_ToWide(std::string_view text, int codePage) {
@@ -172,20 +180,7 @@ std::u16string Code_GbkToUtf16(std::string_view gbk) {
 Text Code_Utf16ToGbk(std::u16string_view units) { return GbkFromUnits(Compose(units)); }
 
 std::string Code_GbkToUtf8(std::string_view gbk) {
-  // Piece by piece, so that a long text never sits in memory whole as UTF-16
-  // (two bytes a character) beside room for three bytes a character of UTF-8:
-  // a reply at the body cap would take several times its size.
-  constexpr size_t kPiece = size_t{64} << 10;
-  std::string out;
   // A character grows from at most two bytes to three.
-  out.reserve(gbk.size() + gbk.size() / 2);
-  thread_local std::u16string units;
-  while (!gbk.empty()) {
-    const size_t whole = Cp936_WholeCharacters(gbk, kPiece);
-    units.clear();
-    Cp936_AppendUtf16(gbk.substr(0, whole), units);
-    Utf8_AppendFromUtf16(units, out);
-    gbk.remove_prefix(whole);
-  }
-  return out;
+  return ThroughUnitsInPieces(gbk, gbk.size() + gbk.size() / 2, Cp936_WholeCharacters,
+                              Cp936_AppendUtf16, Utf8_AppendFromUtf16);
 }

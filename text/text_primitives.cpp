@@ -185,6 +185,11 @@ Bytes Text_ToBytes(std::string_view t) { return Bytes(t); }
 
 Text Bytes_ToText(std::string_view b) { return Text(b.substr(0, b.find('\0'))); }
 
+Text Bytes_TakeText(Bytes&& b) {
+  if (const size_t zero = b.find('\0'); zero != Bytes::npos) b.resize(zero);
+  return std::move(b);
+}
+
 Text Text_Spaces(int n) { return Text(n <= 0 ? 0 : static_cast<size_t>(n), ' '); }
 
 Bytes Bytes_Zeros(int n) { return Bytes(n <= 0 ? 0 : static_cast<size_t>(n), '\0'); }

@@ -54,5 +54,6 @@ int32_t Text_ToInt(std::string_view t);      // full-width forms, then atoi; sat
 
 Bytes Text_ToBytes(std::string_view t);
 Text Bytes_ToText(std::string_view b);       // up to the first zero byte
+Text Bytes_TakeText(Bytes&& b);              // the same, cut in place: no copy of a long body
 Text Text_Spaces(int n);
 Bytes Bytes_Zeros(int n);

@@ -111,9 +111,6 @@ FetchedPage Ui_Exchange(const WebRequest& request) {
   return page;
 }
 
-Text Ui_FetchPage(const Text& url, WebOutcome* outcome) {
-  FetchedPage page = Ui_Exchange(WebRequest{.url = url});
-  if (const size_t zero = page.body.find('\0'); zero != Bytes::npos) page.body.resize(zero);
-  if (outcome) *outcome = std::move(page.outcome);
-  return std::move(page.body);
+Text Ui_FetchPage(const Text& url) {
+  return Bytes_TakeText(std::move(Ui_Exchange(WebRequest{.url = url}).body));
 }

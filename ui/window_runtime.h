@@ -89,7 +89,7 @@ void Ui_RunExitRoutines();
 // The one way the logic reaches the network: the installed runtime's Exchange.
 FetchedPage Ui_Exchange(const WebRequest& request);
 // A GET of one address through Ui_Exchange, cut at its first zero byte as
-// Web_Fetch cuts it; `outcome`, when given, tells why it may be empty.
+// Web_Fetch cuts it.
+Text Ui_FetchPage(const Text& url);
 // A desktop notification through the installed runtime; nothing without one.
 void Ui_Notify(const Text& title, const Text& body);
-Text Ui_FetchPage(const Text& url, WebOutcome* outcome = nullptr);

@@ -182,10 +182,7 @@ Bytes Web_Access(const WebRequest& request, WebOutcome* outcome) {
 }
 
 Text Web_Fetch(const Text& url, WebOutcome* outcome) {
-  Bytes body = Web_Access(WebRequest{.url = url}, outcome);
-  const size_t zero = body.find('\0');
-  if (zero != Bytes::npos) body.resize(zero);
-  return body;
+  return Bytes_TakeText(Web_Access(WebRequest{.url = url}, outcome));
 }
 
 namespace {

@@ -18,20 +18,20 @@ std::string Trimmed(std::string text) {
   return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
-}  // namespace
-
-std::string Cli_OfficialCredentialsPath() {
+std::string CredentialsPath() {
   std::string base = Environment("XDG_CONFIG_HOME");
   if (base.empty()) base = Environment("HOME") + "/.config";
   return base + "/parcora/official-api";
 }
+
+}  // namespace
 
 CredentialsLookup Cli_LoadOfficialCredentials() {
   const std::string customer = Environment("PARCORA_KD100_CUSTOMER");
   const std::string key = Environment("PARCORA_KD100_KEY");
   if (!customer.empty() && !key.empty()) return {OfficialCredentials{customer, key}, {}};
 
-  const std::string path = Cli_OfficialCredentialsPath();
+  const std::string path = CredentialsPath();
   struct stat status = {};
   if (stat(path.c_str(), &status) != 0) {
     return {std::nullopt,

@@ -16,5 +16,3 @@ struct CredentialsLookup {
 };
 
 CredentialsLookup Cli_LoadOfficialCredentials();
-// The file's path as the lookup reads it.
-std::string Cli_OfficialCredentialsPath();

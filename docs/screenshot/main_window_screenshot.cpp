@@ -4,19 +4,11 @@
 //   xvfb-run -a BUILD/docs/main_window_screenshot docs/main-window.png
 #include <QApplication>
 #include <QPixmap>
-#include <QPushButton>
 #include <QTest>
 #include <cstdio>
 
-#include "query/report_clock.h"
-#include "query/track_service.h"
-#include "support/tracking_service.h"
-#include "program/event_bindings.h"
-#include "query/track_regex.h"
-#include "ui/window_records.h"
+#include "screenshot_scene.h"
 #include "ui/qt/qt_runtime.h"
-#include "ui/window_records.h"
-#include "ui/control_names.h"
 
 int main(int argc, char* argv[]) {
   if (argc != 2) {
@@ -32,16 +24,13 @@ int main(int argc, char* argv[]) {
       {"2016-09-22 07:48:21", "", TrackingService::JsonEscape("【上海市】 派件员正在为您派件"), ""},
       {"2016-09-22 10:05:03", "", TrackingService::JsonEscape("【上海市】 已签收，签收人：本人"), ""},
   });
-  Query_SetTrackServiceBase(service.BaseUrl());
-  Query_SetTimeSource([] { return DateTime{2016, 9, 22, 10, 30, 12}; });
-  Ui_SetEventBindings(Program_EventBindings());
-  Query_CreateTrackRegex();
+  Screenshot_SetUpProgram(service);
 
   QtRuntime runtime;
   Ui_SetRuntime(&runtime);
   RecordWindow* window = runtime.ShowWindow(MainWindowName);
   if (!QTest::qWaitForWindowExposed(window)) return 1;
-  window->findChild<QPushButton*>(QString::fromUtf8(QueryButton.data(), QueryButton.size()))->click();
+  Screenshot_ClickQuery(window);
   QTest::qWait(1100);  // one tick of the clock line
   bool saved = window->grab().save(QString::fromLocal8Bit(argv[1]));
   delete window;

@@ -5,21 +5,14 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
-#include "program/event_bindings.h"
-#include "query/report_clock.h"
-#include "query/track_regex.h"
-#include "query/track_service.h"
-#include "support/tracking_service.h"
+#include "screenshot_scene.h"
 #include "text/code_page.h"
-#include "ui/control_names.h"
 #include "ui/qt/qt_runtime.h"
 #include "ui/qt/watch_list_access.h"
-#include "ui/window_records.h"
 #include "watch/watch_store.h"
 
 namespace {
@@ -71,10 +64,7 @@ int main(int argc, char* argv[]) {
       {"2016-09-21 09:03:54", "", TrackingService::JsonEscape("【上海市】 已到达 上海转运中心"), ""},
       {"2016-09-22 07:48:21", "", TrackingService::JsonEscape("【上海市】 派件员正在为您派件"), ""},
   });
-  Query_SetTrackServiceBase(service.BaseUrl());
-  Query_SetTimeSource([] { return DateTime{2016, 9, 22, 10, 30, 12}; });
-  Ui_SetEventBindings(Program_EventBindings());
-  Query_CreateTrackRegex();
+  Screenshot_SetUpProgram(service);
 
   QtRuntime runtime;
   Ui_SetRuntime(&runtime);
@@ -84,7 +74,7 @@ int main(int argc, char* argv[]) {
   RecordWindow* main = runtime.ShowWindow(MainWindowName);
   if (!QTest::qWaitForWindowExposed(main)) return 1;
   Ui_SetText(NumberBox, "YT1234567890");
-  main->findChild<QPushButton*>(QString::fromUtf8(QueryButton.data(), QueryButton.size()))->click();
+  Screenshot_ClickQuery(main);
   WatchWindow* list = access->OpenList();
   list->resize(1000, main->height());
   if (!QTest::qWaitForWindowExposed(list)) return 1;

@@ -242,6 +242,8 @@ TEST(TextPieces, LeftRightMidCompareAndBytes) {
 
   EXPECT_EQ(Bytes_ToText(std::string("ab\0cd", 5)), "ab");
   EXPECT_EQ(Bytes_ToText("abc"), "abc");
+  EXPECT_EQ(Bytes_TakeText(std::string("ab\0cd", 5)), "ab");
+  EXPECT_EQ(Bytes_TakeText(std::string("abc")), "abc");
   EXPECT_EQ(Text_ToBytes("abc"), "abc");
   EXPECT_EQ(Text_Spaces(3), "   ");
   EXPECT_EQ(Text_Spaces(-2), "");
