@@ -30,15 +30,15 @@
 
 #include "bench/shared/measure.h"
 #include "bench/shared/trace_replies.h"
-#include "query/query.h"
 #include "query/report_clock.h"
 #include "query/track_service.h"
 #include "regex/regex_object.h"
 #include "support/recording_runtime.h"
-#include "ui/control_names.h"
 #include "support/tracking_service.h"
 #include "text/code_page.h"
 #include "text/unescape.h"
+#include "window/control_names.h"
+#include "window/query_handlers.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // reply through the recording runtime (no network): the typed number is the
 // one the reply echoes, so the entry patterns, the decoding and the appends
 // all run on what the fuzzer writes.
-#include "query/query.h"
-#include "query/track_regex.h"
 #include "support/recording_runtime.h"
 #include "text/code_page.h"
 #include "text/text_between.h"
-#include "ui/control_names.h"
+#include "window/control_names.h"
+#include "window/query_handlers.h"
+#include "window/track_regex.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -7,7 +7,6 @@
 #include "query/official_api.h"
 #include "query/reply_reading.h"
 #include "query/report_clock.h"
-#include "query/track_regex.h"
 #include "query/track_service.h"
 #include "text/code_page.h"
 #include "text/text_between.h"
@@ -56,10 +55,9 @@ Text WithoutLocationDelimiter(Text text) {
 
 // The web endpoints' replies are read with the method's pattern, as the
 // window has always read them.
-MethodRun RunPattern(const MethodPattern& pattern, const Text& replyText, bool useTrackRegex) {
+MethodRun RunPattern(const MethodPattern& pattern, const Text& replyText, RegexObject* sourceRegex) {
   std::optional<RegexObject> own;
-  if (useTrackRegex) Query_CreateTrackRegex();
-  RegexObject& regex = useTrackRegex ? *TrackRegex : own.emplace();
+  RegexObject& regex = sourceRegex ? *sourceRegex : own.emplace();
   regex.Create(Text(pattern.pattern), replyText);
   MethodRun run;
   run.method = pattern.method;
@@ -190,7 +188,7 @@ QueryResult Query_Perform(QueryKind kind, const QueryOptions& options,
       if (!source.methodChecked(pattern.method)) continue;
       result.methods.push_back(
           official ? RunByMemberName(pattern.method, result.trace)
-                   : RunPattern(pattern, exchanges.replyText, source.usesTrackRegex));
+                   : RunPattern(pattern, exchanges.replyText, source.regex));
     }
   } else {
     QueryFailure failure = refusal ? *refusal

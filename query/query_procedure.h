@@ -1,6 +1,6 @@
 #pragma once
-// The query procedure: reads the number and the method boxes of the main
-// window, asks the tracking service, and returns what it found as one value.
+// The query procedure: reads the number and the method choice from its
+// source, asks the tracking service, and returns what it found as one value.
 // It writes nothing; the report is rendered from the value
 // (query/report_render.h).
 
@@ -9,8 +9,6 @@
 #include "query/query_source.h"
 
 // The number is read before each request and again for the comparison, as
-// the user may edit it while a fetch keeps the window responsive. Both
-// method boxes are read after the replies are in. The window queries with
-// the default options and its own source.
-QueryResult Query_Perform(QueryKind kind, const QueryOptions& options = {},
-                          const QuerySource& source = Query_WindowSource());
+// the user may edit the window's number box while a fetch keeps the window
+// responsive. The method choice is read after the replies are in.
+QueryResult Query_Perform(QueryKind kind, const QueryOptions& options, const QuerySource& source);

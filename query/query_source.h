@@ -1,23 +1,28 @@
 #pragma once
-// Where a query reads its number and method choice, and how it reaches the
-// network. The window's source reads the main window through the window
-// runtime and uses the program-wide TrackRegex, so it belongs to the window
-// thread; a fixed source touches neither and may run on any thread.
+// Where a query reads its number and method choice, how it reaches the
+// network and which regular-expression object its methods run on. A fixed
+// source touches no window and no program-wide object, so a query from one
+// may run on any thread; the window's source (window/window_query_source.h)
+// reads the main window and uses TrackRegex, so it belongs to the window
+// thread.
 
 #include <functional>
 
 #include "query/query_result.h"
-#include "ui/window_runtime.h"
+#include "regex/regex_object.h"
+#include "web/web_access.h"
 
 struct QuerySource {
-  std::function<Text()> number;  // read afresh for each use
+  // Code page 936, as the window holds it and as it is sent and compared;
+  // read afresh for each use.
+  std::function<Text()> number;
   std::function<bool(QueryMethod)> methodChecked;
   std::function<FetchedPage(const WebRequest&)> exchange;
-  bool usesTrackRegex = false;  // false: each method run has a regex of its own
+  // The object both methods run on, which keeps the matches of the last run;
+  // nullptr: each method run has an object of its own.
+  RegexObject* regex = nullptr;
 };
 
-// The main window: 编辑框_ID, 选择框1 and 选择框2 through Ui_*, the runtime's
-// exchange (off the window thread where the runtime does that), TrackRegex.
-QuerySource Query_WindowSource();
-// One number and the chosen methods; exchanges on the calling thread.
+// One number (code page 936) and the chosen methods; exchanges on the
+// calling thread, each method run on a regex of its own.
 QuerySource Query_FixedSource(Text number, bool methodOne, bool methodTwo);

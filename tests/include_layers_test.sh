@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the core's folders include only folders at their own level or
-# below: text <- web, regex <- ui <- query, update <- program, and
-# text <- watch <- program. The Qt layer
-# (ui/qt) stands on the seam; the programs in app/ may use everything.
+# below: text <- web, regex <- query <- watch <- window, and text <- notify,
+# update. The Qt layer (window/qt) stands on the seam; the programs in app/
+# may use everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,12 +10,11 @@ declare -A allowed=(
   [text]="text"
   [web]="text web"
   [regex]="text regex"
-  [ui]="text web regex ui"
-  [query]="text web regex ui query"
-  [update]="text web regex ui update"
-  [program]="text web regex ui query update watch program"
-  [watch]="text watch"
+  [query]="text web regex query"
+  [watch]="text web regex query watch"
   [notify]="text notify"
+  [update]="text update"
+  [window]="text web regex query watch notify update window"
 )
 
 status=0

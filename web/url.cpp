@@ -43,3 +43,16 @@ Text Url_Path(std::string_view url) {
   if (slash == -1) return "/";
   return Text_Mid(url, slash, Text_Length(url));
 }
+
+bool Url_IsWebAddress(std::string_view url) {
+  auto startsWithFolded = [url](std::string_view scheme) {
+    if (url.size() <= scheme.size()) return false;
+    for (size_t i = 0; i < scheme.size(); ++i) {
+      char c = url[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != scheme[i]) return false;
+    }
+    return true;
+  };
+  return startsWithFolded("http://") || startsWithFolded("https://");
+}

@@ -181,6 +181,12 @@ Bytes Web_Access(const WebRequest& request, WebOutcome* outcome) {
   return std::move(exchange.body);
 }
 
+FetchedPage Web_Exchange(const WebRequest& request) {
+  FetchedPage page;
+  page.body = Web_Access(request, &page.outcome);
+  return page;
+}
+
 Text Web_Fetch(const Text& url, WebOutcome* outcome) {
   return Bytes_TakeText(Web_Access(WebRequest{.url = url}, outcome));
 }

@@ -38,10 +38,18 @@ struct WebOutcome {
   Text host{};      // the host of the hop that ended the exchange
 };
 
+// What one exchange brought back: the body, and why it may be incomplete.
+struct FetchedPage {
+  Bytes body;
+  WebOutcome outcome;
+};
+
 // Performs one request. When it cannot be set up at all (an address that
 // cannot be sent as it is, say), the caller's cookies, new cookies and
 // response headers are left exactly as passed.
 Bytes Web_Access(const WebRequest& request, WebOutcome* outcome = nullptr);
+// Web_Access, with its outcome beside the body.
+FetchedPage Web_Exchange(const WebRequest& request);
 
 // GET with every default; the body up to its first zero byte, empty on failure. Same result as before.
 Text Web_Fetch(const Text& url, WebOutcome* outcome = nullptr);

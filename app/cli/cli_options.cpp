@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "argument_scanner.h"
-#include "ui/window_runtime.h"
+#include "web/url.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ bool Cli_IsPhoneDigits(std::string_view value) {
 }
 
 std::optional<std::string> Cli_ServiceAddress(std::string_view value, std::string& error) {
-  if (!Ui_IsWebAddress(value)) {
+  if (!Url_IsWebAddress(value)) {
     error = "--service needs an http:// or https:// address, not '" + std::string(value) + "'";
     return std::nullopt;
   }

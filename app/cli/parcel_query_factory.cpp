@@ -1,10 +1,10 @@
 #include "parcel_query_factory.h"
 
 #include "official_credentials.h"
-#include "program/parcel_query.h"
 #include "query/official_api.h"
 #include "query/track_service.h"
 #include "text/code_page.h"
+#include "watch/watch_parcel_query.h"
 
 ParcelQuery Cli_MakeParcelQuery(const std::string& backend,
                                 const std::optional<std::string>& service, std::string* error) {
@@ -26,5 +26,5 @@ ParcelQuery Cli_MakeParcelQuery(const std::string& backend,
       Query_SetTrackServiceBase(address);
     }
   }
-  return Program_ParcelQuery(std::move(base));
+  return Watch_ParcelQuery(std::move(base));
 }

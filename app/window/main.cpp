@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "program/app_start.h"
-#include "program/parcel_query.h"
-#include "program/watch_list_path.h"
-#include "ui/qt/qt_runtime.h"
-#include "ui/qt/watch_check_job.h"
-#include "ui/qt/watch_list_access.h"
-#include "ui/window_runtime.h"
+#include "watch/watch_parcel_query.h"
+#include "window/app_start.h"
+#include "window/qt/qt_runtime.h"
+#include "window/qt/watch_check_job.h"
+#include "window/qt/watch_list_access.h"
+#include "window/watch_list_path.h"
+#include "window/window_runtime.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
@@ -18,9 +18,9 @@ int main(int argc, char* argv[]) {
   QtRuntime runtime;
   Ui_SetRuntime(&runtime);
   WatchWindowSetup watchList;
-  watchList.databasePath = Program_WatchListPath();
+  watchList.databasePath = Window_WatchListPath();
   // The built-in service's query, with its floor and pauses; it reads no window.
-  watchList.makeQuery = [] { return Program_ParcelQuery(QueryOptions{}); };
+  watchList.makeQuery = [] { return Watch_ParcelQuery(QueryOptions{}); };
   watchList.politeness = Politeness::BuiltInService;
   auto access = std::make_unique<WatchListAccess>(runtime, std::move(watchList));
   App_Start();

@@ -15,9 +15,9 @@
 
 #include "query/report_texts.h"
 #include "text/code_page.h"
-#include "ui/qt/qt_runtime.h"
-#include "ui/window_records.h"
-#include "ui/control_names.h"
+#include "window/control_names.h"
+#include "window/qt/qt_runtime.h"
+#include "window/window_records.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The window program's start-up, as app/window/main.cpp runs it, reporting
 // when the main window has first been painted and then closing it.
 #include "first_paint_reporter.h"
-#include "program/app_start.h"
-#include "ui/qt/qt_runtime.h"
-#include "ui/window_runtime.h"
+#include "window/app_start.h"
+#include "window/qt/qt_runtime.h"
+#include "window/window_runtime.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);

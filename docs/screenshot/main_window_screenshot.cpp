@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "screenshot_scene.h"
-#include "ui/qt/qt_runtime.h"
+#include "window/qt/qt_runtime.h"
 
 int main(int argc, char* argv[]) {
   if (argc != 2) {

@@ -5,19 +5,19 @@
 #include <QPushButton>
 #include <QString>
 
-#include "program/event_bindings.h"
 #include "query/report_clock.h"
-#include "query/track_regex.h"
 #include "query/track_service.h"
 #include "support/tracking_service.h"
-#include "ui/control_names.h"
-#include "ui/window_records.h"
+#include "window/control_names.h"
+#include "window/event_bindings.h"
+#include "window/track_regex.h"
+#include "window/window_records.h"
 
 // The moment every picture's clock line and end banner show.
 inline void Screenshot_SetUpProgram(const TrackingService& service) {
   Query_SetTrackServiceBase(service.BaseUrl());
   Query_SetTimeSource([] { return DateTime{2016, 9, 22, 10, 30, 12}; });
-  Ui_SetEventBindings(Program_EventBindings());
+  Ui_SetEventBindings(Window_EventBindings());
   Query_CreateTrackRegex();
 }
 

@@ -11,9 +11,9 @@
 
 #include "screenshot_scene.h"
 #include "text/code_page.h"
-#include "ui/qt/qt_runtime.h"
-#include "ui/qt/watch_list_access.h"
 #include "watch/watch_store.h"
+#include "window/qt/qt_runtime.h"
+#include "window/qt/watch_list_access.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "hardening_fixture.h"
-#include "query/query.h"
+#include "window/query_handlers.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "query/query.h"
 #include "query/query_fixture.h"
 #include "web/web_access.h"
 #include "web/web_test_hooks.h"
+#include "window/query_handlers.h"
 
 class HardeningTest : public QueryFixture {
  protected:

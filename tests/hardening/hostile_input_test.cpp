@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "hardening_fixture.h"
-#include "query/query.h"
-#include "ui/control_names.h"
+#include "window/control_names.h"
+#include "window/query_handlers.h"
 
 namespace {
 

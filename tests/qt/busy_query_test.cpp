@@ -14,9 +14,9 @@
 
 #include "qt_window_fixture.h"
 #include "text/code_page.h"
-#include "ui/qt/qt_text.h"
-#include "ui/qt/tick_timer.h"
-#include "ui/control_names.h"
+#include "window/control_names.h"
+#include "window/qt/qt_text.h"
+#include "window/qt/tick_timer.h"
 
 namespace {
 

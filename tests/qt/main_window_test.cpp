@@ -11,11 +11,11 @@
 
 #include "qt_window_fixture.h"
 #include "text/code_page.h"
-#include "ui/qt/link_label.h"
-#include "ui/qt/qt_text.h"
-#include "ui/qt/tick_timer.h"
-#include "ui/qt/window_behaviour.h"
-#include "ui/control_names.h"
+#include "window/control_names.h"
+#include "window/qt/link_label.h"
+#include "window/qt/qt_text.h"
+#include "window/qt/tick_timer.h"
+#include "window/qt/window_behaviour.h"
 
 namespace {
 

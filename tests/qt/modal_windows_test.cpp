@@ -7,8 +7,8 @@
 #include "qt_window_fixture.h"
 #include "support/tracking_service.h"
 #include "text/code_page.h"
-#include "ui/qt/qt_text.h"
-#include "ui/control_names.h"
+#include "window/control_names.h"
+#include "window/qt/qt_text.h"
 
 namespace {
 

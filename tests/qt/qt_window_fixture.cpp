@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "support/tracking_service.h"
-#include "ui/window_runtime.h"
-#include "ui/control_names.h"
+#include "window/control_names.h"
+#include "window/window_runtime.h"
 
 QApplication& TestApplication() {
   // One application for the whole test program; it stays reachable, so it is
@@ -25,7 +25,7 @@ QApplication& TestApplication() {
 
 void QtWindowTest::SetUp() {
   TestApplication();
-  Ui_SetEventBindings(Program_EventBindings());
+  Ui_SetEventBindings(Window_EventBindings());
   Query_CreateTrackRegex();
   Ui_SetRuntime(&runtime_);
   mainWindow_ = runtime_.ShowWindow(MainWindowName);

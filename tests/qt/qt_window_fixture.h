@@ -15,17 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "support/loopback_server.h"
 #include "query/report_clock.h"
 #include "query/track_service.h"
-#include "ui/maker_site.h"
-#include "program/event_bindings.h"
-#include "query/track_regex.h"
-#include "ui/control_names.h"
-#include "ui/window_records.h"
-#include "ui/qt/qt_runtime.h"
-#include "ui/control_names.h"
-#include "ui/window_records.h"
+#include "support/loopback_server.h"
+#include "window/control_names.h"
+#include "window/event_bindings.h"
+#include "window/maker_site.h"
+#include "window/qt/qt_runtime.h"
+#include "window/track_regex.h"
+#include "window/window_records.h"
 
 QApplication& TestApplication();
 

@@ -7,8 +7,8 @@
 
 #include "qt_window_fixture.h"
 #include "text/code_page.h"
-#include "ui/qt/tick_timer.h"
-#include "ui/control_names.h"
+#include "window/control_names.h"
+#include "window/qt/tick_timer.h"
 
 TEST_F(QtWindowTest, TextsCrossTheCodePageEdgeUnchanged) {
   struct Row {

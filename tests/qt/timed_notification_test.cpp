@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "program/timed_query_notice.h"
-#include "program/watch_list_path.h"
 #include "qt_window_fixture.h"
 #include "support/notification_stand_in.h"
 #include "support/private_session_bus.h"
 #include "support/tracking_service.h"
-#include "ui/control_names.h"
+#include "window/control_names.h"
+#include "window/timed_query_notice.h"
+#include "window/watch_list_path.h"
 
 namespace {
 
@@ -43,13 +43,13 @@ class TimedNotificationTest : public QtWindowTest {
  protected:
   void SetUp() override {
     QtWindowTest::SetUp();
-    Program_SetWatchListPath(directory_.filePath(U("watch.sqlite3")).toStdString());
-    Program_ForgetTimedRuns();
+    Window_SetWatchListPath(directory_.filePath(U("watch.sqlite3")).toStdString());
+    Window_ForgetTimedRuns();
     Query_SetTrackServiceBase(service_.BaseUrl());
     Find<QLineEdit>("编辑框_ID")->setText(U("YT1"));
   }
   void TearDown() override {
-    Program_SetWatchListPath({});
+    Window_SetWatchListPath({});
     QtWindowTest::TearDown();
   }
   // One tick of 时钟2, through the handler the program binds to it.

@@ -21,10 +21,10 @@
 #include "qt_window_fixture.h"
 #include "support/tracking_service.h"
 #include "text/code_page.h"
-#include "ui/control_names.h"
-#include "ui/qt/watch_check_job.h"
-#include "ui/qt/watch_list_access.h"
 #include "watch/watch_store.h"
+#include "window/control_names.h"
+#include "window/qt/watch_check_job.h"
+#include "window/qt/watch_list_access.h"
 
 namespace {
 

@@ -6,15 +6,17 @@
 
 #include <string>
 
+#include "query/query_procedure.h"
 #include "query/report_clock.h"
 #include "query/track_service.h"
 #include "support/recording_runtime.h"
-#include "text/code_page.h"
 #include "support/tracking_service.h"
-#include "program/event_bindings.h"
-#include "query/track_regex.h"
-#include "ui/window_records.h"
-#include "ui/control_names.h"
+#include "text/code_page.h"
+#include "window/control_names.h"
+#include "window/event_bindings.h"
+#include "window/track_regex.h"
+#include "window/window_query_source.h"
+#include "window/window_records.h"
 
 // 2016-9-22 8:05:03, shown as 2016年9月22日8时5分3秒.
 inline DateTime FixedMoment() { return {2016, 9, 22, 8, 5, 3}; }
@@ -24,7 +26,7 @@ class QueryFixture : public ::testing::Test {
   void SetUp() override {
     Query_SetTrackServiceBase(service.BaseUrl());
     Query_SetTimeSource(FixedMoment);
-    Ui_SetEventBindings(Program_EventBindings());
+    Ui_SetEventBindings(Window_EventBindings());
     Query_CreateTrackRegex();
     runtime.OpenMainWindow();
   }
@@ -35,6 +37,10 @@ class QueryFixture : public ::testing::Test {
   }
 
   Text Report() { return runtime.GetText(ReportBox); }
+  // What a query from the main window finds, without writing the report.
+  QueryResult PerformInWindow(QueryKind kind = QueryKind::Button) {
+    return Query_Perform(kind, QueryOptions{}, Query_WindowSource());
+  }
 
   TrackingService service;
   RecordingRuntime runtime;

@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "query/query.h"
 #include "query/query_procedure.h"
 #include "query_fixture.h"
-#include "ui/control_names.h"
-#include "ui/window_runtime.h"
+#include "window/control_names.h"
+#include "window/query_handlers.h"
+#include "window/window_runtime.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST_F(QueryFacts, TraceMembersAreReadByNameInEitherOrder) {
   for (const std::string& reply : {OlderOrderReply(), NewerOrderReply()}) {
     SCOPED_TRACE(reply);
     service.ServeTraceBody(reply);
-    const QueryResult result = Query_Perform(QueryKind::Button);
+    const QueryResult result = PerformInWindow();
     const TraceReplyFacts& trace = result.trace;
     EXPECT_TRUE(trace.readable);
     EXPECT_EQ(trace.number, Number);
@@ -65,7 +65,7 @@ TEST_F(QueryFacts, TraceMembersAreReadByNameInEitherOrder) {
 TEST_F(QueryFacts, MethodRunsHoldWhatTheirFramesShow) {
   service.ServeTraceBody(OlderOrderReply());
   runtime.SetChecked(MethodTwoBox, CheckState::Checked);
-  const QueryResult result = Query_Perform(QueryKind::Button);
+  const QueryResult result = PerformInWindow();
   ASSERT_EQ(result.methods.size(), 2u);
   EXPECT_EQ(result.methods[0].method, QueryMethod::One);
   ASSERT_EQ(result.methods[0].entries.size(), 2u);
@@ -82,7 +82,7 @@ TEST_F(QueryFacts, ANotFoundReplyIsReadableButEchoesNothing) {
   service.ServeTraceBody(
       "{\"message\":\"快递公司参数异常：单号不存在或者已经过期\",\"nu\":\"\",\"ischeck\":\"0\","
       "\"condition\":\"\",\"com\":\"\",\"status\":\"201\",\"state\":\"0\",\"data\":[]}");
-  const QueryResult result = Query_Perform(QueryKind::Button);
+  const QueryResult result = PerformInWindow();
   EXPECT_TRUE(result.trace.readable);
   EXPECT_EQ(result.trace.status, "201");
   EXPECT_EQ(result.trace.number, "");
@@ -94,7 +94,7 @@ TEST_F(QueryFacts, ANotFoundReplyIsReadableButEchoesNothing) {
 
 TEST_F(QueryFacts, AReplyThatIsNotJsonHasNoFacts) {
   service.ServeTraceBody("<html>\"nu\":\"3903300539521\",\"</html>");
-  const QueryResult result = Query_Perform(QueryKind::Button);
+  const QueryResult result = PerformInWindow();
   EXPECT_FALSE(result.trace.readable);
   EXPECT_EQ(result.trace.number, std::nullopt);
   EXPECT_TRUE(result.trace.entries.empty());
@@ -106,7 +106,7 @@ TEST_F(QueryFacts, EntryMembersThatAreMissingNullOrOfAnotherTypeAreTold) {
   service.ServeTraceBody(std::string("{\"nu\":\"") + Number +
                          "\",\"status\":200,\"data\":[{\"time\":null,\"context\":5},"
                          "\"not an object\"]}");
-  const QueryResult result = Query_Perform(QueryKind::Button);
+  const QueryResult result = PerformInWindow();
   EXPECT_EQ(result.trace.status, "200");
   ASSERT_EQ(result.trace.entries.size(), 2u);
   EXPECT_EQ(result.trace.entries[0].time, std::nullopt);
@@ -134,7 +134,7 @@ TEST_F(QueryFacts, DetectionCandidatesAreReadFromTheAutoList) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     service.ServeDetectionBody(c.reply);
-    const QueryResult result = Query_Perform(QueryKind::Button);
+    const QueryResult result = PerformInWindow();
     EXPECT_EQ(result.companyCode, c.companyCode);
     ASSERT_EQ(result.candidates.size(), c.candidates.size());
     for (size_t i = 0; i < c.candidates.size(); ++i) {

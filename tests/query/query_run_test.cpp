@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "query/query.h"
 #include "query_fixture.h"
-#include "ui/window_runtime.h"
 #include "web/web_test_hooks.h"
-#include "ui/control_names.h"
+#include "window/control_names.h"
+#include "window/query_handlers.h"
+#include "window/window_runtime.h"
 
 namespace {
 

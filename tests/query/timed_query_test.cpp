@@ -1,10 +1,10 @@
 // The timed query, its switch and the clock line, driven by the recording
 // runtime's virtual clock.
 
-#include "query/query.h"
 #include "query_fixture.h"
-#include "ui/window_records.h"
-#include "ui/control_names.h"
+#include "window/control_names.h"
+#include "window/query_handlers.h"
+#include "window/window_records.h"
 
 namespace {
 

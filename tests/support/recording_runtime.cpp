@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "ui/window_records.h"
 #include "web/web_access.h"
+#include "window/window_records.h"
 
 RecordingRuntime::RecordingRuntime() : previous_(Ui_InstalledRuntime()) { Ui_SetRuntime(this); }
 

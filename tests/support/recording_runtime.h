@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/window_runtime.h"
+#include "window/window_runtime.h"
 
 class RecordingRuntime : public WindowRuntime {
  public:

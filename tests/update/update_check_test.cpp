@@ -8,13 +8,13 @@
 
 #include "query/track_service.h"
 #include "support/recording_runtime.h"
-#include "text/code_page.h"
 #include "support/tracking_service.h"
-#include "ui/maker_site.h"
-#include "program/event_bindings.h"
-#include "ui/window_records.h"
-#include "update/update_check.h"
-#include "ui/control_names.h"
+#include "text/code_page.h"
+#include "window/control_names.h"
+#include "window/event_bindings.h"
+#include "window/maker_site.h"
+#include "window/update_check.h"
+#include "window/window_records.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ std::string Question(std::string_view version) {
 class UpdateCheck : public ::testing::Test {
  protected:
   void SetUp() override {
-    Ui_SetEventBindings(Program_EventBindings());
+    Ui_SetEventBindings(Window_EventBindings());
     Ui_SetMakerSiteBase(site.BaseUrl());
   }
   void TearDown() override { Ui_SetMakerSiteBase({}); }

@@ -1,9 +1,0 @@
-#pragma once
-// Which handler runs for which event of which control: the one place where
-// the windows meet the query, the update check and the windows' own handlers.
-
-#include <span>
-
-#include "ui/window_records.h"
-
-std::span<const EventBinding> Program_EventBindings();

@@ -1,0 +1,108 @@
+#include "window/qt/watch_list_access.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <exception>
+
+#include "text/code_page.h"
+#include "watch/watch_paths.h"
+#include "watch/watch_store.h"
+#include "window/control_names.h"
+#include "window/qt/qt_runtime.h"
+#include "window/qt/record_window.h"
+#include "window/qt/window_behaviour.h"
+#include "window/window_runtime.h"
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+Text Trimmed(const Text& text) {
+  const char* blanks = " \t\r\n";
+  const size_t first = text.find_first_not_of(blanks);
+  if (first == Text::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// Asks the main window's own query: the same handler, busy rules and all.
+void QueryInMainWindow(QtRuntime& runtime, const Text& number) {
+  RecordWindow* main = runtime.OpenWindow(MainWindowName);
+  auto* button = main ? main->findChild<QPushButton*>(ObjectNameOf(QueryButton)) : nullptr;
+  if (!button || !button->isEnabled()) return;
+  Ui_SetText(NumberBox, number);
+  button->click();
+}
+
+}  // namespace
+
+WatchListAccess::WatchListAccess(QtRuntime& runtime, WatchWindowSetup setup)
+    : runtime_(runtime), setup_(std::move(setup)) {
+  if (!setup_.queryInMainWindow) {
+    setup_.queryInMainWindow = [&runtime](const Text& number) { QueryInMainWindow(runtime, number); };
+  }
+  runtime_.SetWindowBuiltHook([this](RecordWindow* window) { Attach(window); });
+}
+
+WatchListAccess::~WatchListAccess() {
+  runtime_.SetWindowBuiltHook({});
+  delete list_.data();
+}
+
+void WatchListAccess::Attach(RecordWindow* window) {
+  if (window->Name() != MainWindowName) return;
+  auto* numberBox = window->findChild<QLineEdit*>(ObjectNameOf(NumberBox));
+  if (numberBox) {
+    numberBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(numberBox, &QWidget::customContextMenuRequested, this, [this, numberBox](const QPoint& at) {
+      QMenu* menu = numberBox->createStandardContextMenu();
+      menu->addSeparator();
+      QAction* add = menu->addAction(U("加入关注列表"));
+      QAction* open = menu->addAction(U("关注列表…"));
+      QPointer<QLineEdit> box = numberBox;
+      // The choice is acted on once the menu has gone, so a message box
+      // never opens over it.
+      QAction* chosen = menu->exec(numberBox->mapToGlobal(at));
+      if (chosen == add) {
+        AddTypedNumber();
+      } else if (chosen == open) {
+        OpenList();
+      }
+      delete menu;
+    });
+  }
+  auto* shortcut = new QShortcut(QKeySequence(U("Ctrl+L")), window);
+  connect(shortcut, &QShortcut::activated, this, [this] { OpenList(); });
+  // The list belongs to the main window's session.
+  connect(window, &QObject::destroyed, this, [this] {
+    if (list_) list_->close();
+  });
+}
+
+WatchWindow* WatchListAccess::OpenList() {
+  if (!list_) list_ = new WatchWindow(setup_);
+  list_->show();
+  list_->raise();
+  list_->activateWindow();
+  return list_;
+}
+
+void WatchListAccess::AddTypedNumber() {
+  const Text number = Trimmed(Ui_GetText(NumberBox));
+  if (number.empty()) {
+    Ui_MessageBox(Gbk("单号为空，没有加入关注列表。"));
+    return;
+  }
+  try {
+    std::string error;
+    if (!Watch_CreateParentDirectories(setup_.databasePath, error)) throw std::runtime_error(error);
+    WatchStore store(setup_.databasePath, WatchAccess::Write);
+    const AddOutcome outcome = store.AddOrUpdate(number, ParcelChanges{}, Watch_Now());
+    Ui_MessageBox(outcome == AddOutcome::Added ? Gbk("已加入关注列表：") + number
+                                               : Gbk("关注列表里已有这个单号：") + number);
+  } catch (const std::exception& failure) {
+    Ui_MessageBox(Gbk("无法加入关注列表：") + Code_Utf8ToAnsi(failure.what()));
+  }
+  if (list_) list_->Reload();
+}

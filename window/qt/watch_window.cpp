@@ -1,0 +1,315 @@
+#include "window/qt/watch_window.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <exception>
+#include <filesystem>
+
+#include "query/parcel_state.h"
+#include "text/code_page.h"
+#include "watch/watch_list_order.h"
+#include "watch/watch_paths.h"
+#include "window/qt/qt_text.h"
+#include "window/qt/watch_check_job.h"
+#include "window/qt/window_size_memory.h"
+#include "window/window_runtime.h"
+
+namespace {
+
+const QSize DefaultSize(860, 320);
+const QColor DeliveredGrey(128, 128, 128);
+// Changes to the file come in bursts (the log, then the checkpoint): one
+// read after the burst is enough.
+constexpr int ReloadDelayMilliseconds = 150;
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+
+QString StateText(const ParcelSummary& parcel) {
+  if (!parcel.state) return parcel.delivered ? U("签收") : QString();
+  const Text name = State_Name(*parcel.state);
+  return name.empty() ? QString::number(*parcel.state) : Qt_FromGbk(name);
+}
+
+QString EntryText(const ParcelTraceEntry& entry) {
+  return Qt_FromGbk(entry.time) + U("  ") + Qt_FromGbk(entry.context);
+}
+
+QString LocalTime(int64_t seconds) {
+  return QDateTime::fromSecsSinceEpoch(seconds).toString(U("yyyy-MM-dd hh:mm:ss"));
+}
+
+QString FailureText(const ParcelSummary& parcel) {
+  if (!parcel.failureKind) return {};
+  return parcel.failureMessage && !parcel.failureMessage->empty() ? Utf8(*parcel.failureMessage)
+                                                                  : Utf8(*parcel.failureKind);
+}
+
+QString TitleOf(const WatchedParcel& parcel) {
+  return Qt_FromGbk(parcel.name.empty() ? parcel.number : parcel.name);
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::exists(path, ignored);
+}
+
+}  // namespace
+
+WatchWindow::WatchWindow(WatchWindowSetup setup, QWidget* parent)
+    : QWidget(parent, Qt::Window), setup_(std::move(setup)) {
+  setObjectName(U("WatchWindow"));
+  setWindowTitle(U("关注列表"));
+  setAttribute(Qt::WA_DeleteOnClose);
+
+  table_ = new QTableWidget(0, ColumnCount, this);
+  table_->setObjectName(U("watchTable"));
+  table_->setHorizontalHeaderLabels({U("名称"), U("单号"), U("快递公司"), U("状态"), U("最新记录"),
+                                     U("最后检查"), U("失败原因")});
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // A double click belongs to the query; a name is edited with F2 or a click
+  // on the selected name.
+  table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  table_->verticalHeader()->setVisible(false);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->setWordWrap(false);
+
+  checkButton_ = new QPushButton(U("立即检查"), this);
+  checkButton_->setObjectName(U("checkNowButton"));
+  checkButton_->setAutoDefault(false);
+  status_ = new QLabel(this);
+  status_->setObjectName(U("checkStatus"));
+  status_->setTextFormat(Qt::PlainText);
+  status_->setWordWrap(true);
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+  auto* buttons = new QHBoxLayout();
+  buttons->addWidget(checkButton_);
+  buttons->addWidget(status_, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(table_, 1);
+  layout->addLayout(buttons);
+
+  fileWatcher_ = new QFileSystemWatcher(this);
+  reloadSoon_ = new QTimer(this);
+  reloadSoon_->setSingleShot(true);
+  reloadSoon_->setInterval(ReloadDelayMilliseconds);
+  connect(reloadSoon_, &QTimer::timeout, this, &WatchWindow::Reload);
+  connect(fileWatcher_, &QFileSystemWatcher::fileChanged, reloadSoon_, qOverload<>(&QTimer::start));
+  connect(fileWatcher_, &QFileSystemWatcher::directoryChanged, reloadSoon_, qOverload<>(&QTimer::start));
+
+  connect(checkButton_, &QPushButton::clicked, this, &WatchWindow::StartCheck);
+  connect(table_, &QTableWidget::itemChanged, this, &WatchWindow::Rename);
+  connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+    const Text number = NumberAt(row);
+    if (!number.empty() && setup_.queryInMainWindow) setup_.queryInMainWindow(number);
+  });
+  // Delete on the table itself; in a name's editor it deletes characters.
+  table_->installEventFilter(this);
+
+  resize(Qt_RememberedWatchWindowSize().value_or(DefaultSize));
+  Reload();
+}
+
+WatchWindow::~WatchWindow() {
+  if (job_) job_->Abandon();
+}
+
+Text WatchWindow::NumberAt(int row) const {
+  const QTableWidgetItem* item = table_->item(row, NumberColumn);
+  if (!item) return {};
+  const QByteArray bytes = item->data(Qt::UserRole).toByteArray();
+  return Text(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+void WatchWindow::Reload() {
+  FollowFile();
+  // An open editor would lose what is being typed.
+  // (The table's editors are line edits on its viewport.)
+  for (const QLineEdit* editor : table_->viewport()->findChildren<QLineEdit*>()) {
+    if (editor->isVisible()) return;
+  }
+  std::vector<ParcelSummary> parcels;
+  if (Exists(setup_.databasePath)) {
+    try {
+      WatchStore store(setup_.databasePath, WatchAccess::Read);
+      parcels = store.List();
+    } catch (const std::exception& failure) {
+      ShowStatus(U("无法读取关注列表：") + Utf8(failure.what()));
+      return;
+    }
+  }
+  Fill(std::move(parcels));
+}
+
+void WatchWindow::FollowFile() {
+  // A file replaced or created since the last look is followed anew; the
+  // directory tells when the log appears or goes.
+  const std::string& path = setup_.databasePath;
+  QStringList paths;
+  for (const std::string& file : {path, path + "-wal"}) {
+    if (Exists(file)) paths << QString::fromLocal8Bit(file.c_str());
+  }
+  const QString directory = QFileInfo(QString::fromLocal8Bit(path.c_str())).absolutePath();
+  if (QFileInfo::exists(directory)) paths << directory;
+  const QStringList followed = fileWatcher_->files() + fileWatcher_->directories();
+  for (const QString& file : paths) {
+    if (!followed.contains(file)) fileWatcher_->addPath(file);
+  }
+}
+
+void WatchWindow::Fill(std::vector<ParcelSummary> parcels) {
+  Watch_PutDeliveredLast(parcels);
+  const int selectedRow = table_->currentRow();
+  const Text selected = selectedRow >= 0 ? NumberAt(selectedRow) : Text();
+  filling_ = true;
+  table_->setRowCount(static_cast<int>(parcels.size()));
+  for (int row = 0; row < static_cast<int>(parcels.size()); ++row) {
+    const ParcelSummary& parcel = parcels[static_cast<size_t>(row)];
+    const QString texts[ColumnCount] = {
+        Qt_FromGbk(parcel.name),
+        Qt_FromGbk(parcel.number),
+        Qt_FromGbk(parcel.company),
+        StateText(parcel),
+        parcel.latest ? EntryText(*parcel.latest) : QString(),
+        parcel.lastChecked ? LocalTime(*parcel.lastChecked) : U("未检查"),
+        FailureText(parcel),
+    };
+    for (int column = 0; column < ColumnCount; ++column) {
+      auto* item = new QTableWidgetItem(texts[column]);
+      Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+      if (column == NameColumn) flags |= Qt::ItemIsEditable;
+      item->setFlags(flags);
+      item->setToolTip(texts[column]);
+      if (parcel.delivered) item->setForeground(DeliveredGrey);
+      if (fresh_.count(parcel.number)) {
+        QFont bold = table_->font();
+        bold.setBold(true);
+        item->setFont(bold);
+      }
+      if (column == NumberColumn) {
+        item->setData(Qt::UserRole, QByteArray(parcel.number.data(), static_cast<int>(parcel.number.size())));
+      }
+      table_->setItem(row, column, item);
+    }
+    if (parcel.number == selected) table_->setCurrentCell(row, NameColumn);
+  }
+  filling_ = false;
+  table_->resizeColumnsToContents();
+}
+
+void WatchWindow::Rename(QTableWidgetItem* item) {
+  if (filling_ || item->column() != NameColumn) return;
+  const Text number = NumberAt(item->row());
+  if (number.empty()) return;
+  ParcelChanges changes;
+  changes.name = Qt_ToGbk(item->text().simplified());
+  try {
+    std::string error;
+    if (!Watch_CreateParentDirectories(setup_.databasePath, error)) throw std::runtime_error(error);
+    WatchStore store(setup_.databasePath, WatchAccess::Write);
+    store.AddOrUpdate(number, changes, Watch_Now());
+  } catch (const std::exception& failure) {
+    ShowStatus(U("名称未能保存：") + Utf8(failure.what()));
+  }
+  // Deferred: the table is still inside its own signal.
+  QTimer::singleShot(0, this, &WatchWindow::Reload);
+}
+
+void WatchWindow::RemoveSelected() {
+  const int row = table_->currentRow();
+  if (row < 0) return;
+  const Text number = NumberAt(row);
+  const QTableWidgetItem* name = table_->item(row, NameColumn);
+  QString shown = Qt_FromGbk(number);
+  if (name && !name->text().isEmpty()) shown = name->text() + U("（") + shown + U("）");
+  const QString question = U("从关注列表中删除 ") + shown + U(" 及其全部记录吗？");
+  if (Ui_MessageBox(Qt_ToGbk(question), MessageButtons::YesNo, Gbk("关注列表")) != MessageAnswer::Yes) {
+    return;
+  }
+  try {
+    WatchStore store(setup_.databasePath, WatchAccess::Write);
+    store.Remove(number);
+  } catch (const std::exception& failure) {
+    ShowStatus(U("未能删除：") + Utf8(failure.what()));
+  }
+  Reload();
+}
+
+void WatchWindow::StartCheck() {
+  if (checking_ || !setup_.makeQuery) return;
+  ParcelQuery query = setup_.makeQuery();
+  if (!query) return;
+  checking_ = true;
+  checkButton_->setEnabled(false);
+  ShowStatus(U("正在检查…"));
+  WatchCheckOptions options;
+  options.politeness = setup_.politeness;
+  job_ = WatchCheckJob::Start(setup_.databasePath, std::move(query), options, this,
+                              [this](const WatchCheckOutcome& outcome) { ShowCheck(outcome); });
+}
+
+void WatchWindow::ShowCheck(const WatchCheckOutcome& outcome) {
+  checking_ = false;
+  job_.reset();
+  checkButton_->setEnabled(true);
+  fresh_.clear();
+  if (!outcome.error.empty()) {
+    ShowStatus(U("检查失败：") + Utf8(outcome.error));
+    Reload();
+    return;
+  }
+  QStringList lines;
+  int newEntries = 0;
+  for (const ParcelCheckReport& parcel : outcome.report.parcels) {
+    if (!parcel.succeeded) {
+      lines << TitleOf(parcel.parcel) + U("：检查失败（") + Utf8(parcel.failureMessage) + U("）");
+    } else if (!parcel.newEntries.empty()) {
+      fresh_.insert(parcel.parcel.number);
+      newEntries += static_cast<int>(parcel.newEntries.size());
+      // Stored oldest first: the last is the newest.
+      lines << TitleOf(parcel.parcel) + U("：") + QString::number(parcel.newEntries.size()) +
+                   U(" 条新记录，最新 ") + EntryText(parcel.newEntries.back());
+    }
+  }
+  if (outcome.report.parcels.empty()) {
+    lines << U("没有到期要查的包裹。");
+  } else if (newEntries == 0) {
+    lines.prepend(U("已检查 ") + QString::number(outcome.report.parcels.size()) + U(" 个包裹，没有新记录。"));
+  }
+  ShowStatus(lines.join(QLatin1Char('\n')));
+  Reload();
+}
+
+void WatchWindow::ShowStatus(const QString& text) { status_->setText(text); }
+
+bool WatchWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    RemoveSelected();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void WatchWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Reload();
+}
+
+void WatchWindow::closeEvent(QCloseEvent* event) {
+  Qt_RememberWatchWindowSize(size());
+  QWidget::closeEvent(event);
+}

@@ -1,0 +1,15 @@
+#include "window/window_query_source.h"
+
+#include "window/control_names.h"
+#include "window/track_regex.h"
+#include "window/window_runtime.h"
+
+QuerySource Query_WindowSource() {
+  Query_CreateTrackRegex();
+  return {[] { return Ui_GetText(NumberBox); },
+          [](QueryMethod method) {
+            return Ui_GetChecked(method == QueryMethod::One ? MethodOneBox : MethodTwoBox) ==
+                   CheckState::Checked;
+          },
+          Ui_Exchange, TrackRegex.get()};
+}
