@@ -31,10 +31,10 @@
 #include "bench/shared/measure.h"
 #include "bench/shared/trace_replies.h"
 #include "query/report_clock.h"
-#include "query/track_service.h"
 #include "regex/regex_object.h"
 #include "support/recording_runtime.h"
 #include "support/tracking_service.h"
+#include "support/window_settings_scope.h"
 #include "text/code_page.h"
 #include "text/unescape.h"
 #include "window/control_names.h"
@@ -162,12 +162,12 @@ void PrintSteps(int entries, int samples, double wholeMicroseconds) {
 double TimeQueryOverLoopback(int entries, int samples) {
   TrackingService service;
   service.ServeEntries(Bench_TraceEntries(entries, EntryValues::Escaped));
-  Query_SetTrackServiceBase(service.BaseUrl());
+  WindowSettingsScope settings;
+  settings.UseService(service.BaseUrl());
   RecordingRuntime runtime;
   PrepareWindow(runtime);
   Query_Run();  // loads libcurl and opens the connection
   const double median = Bench_Median(Bench_Samples(samples, [] { Query_Run(); }));
-  Query_SetTrackServiceBase("");
   return median * 1e6;
 }
 

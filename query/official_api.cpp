@@ -12,11 +12,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-Text& BaseOverride() {
-  static Text base;
-  return base;
-}
-
 Json Parse(std::string_view utf8) { return Json::parse(utf8, nullptr, /*allow_exceptions=*/false); }
 
 std::string StringMember(const Json& object, const char* name) {
@@ -39,14 +34,9 @@ FailureKind KindOfReturnCode(std::string_view code) {
 
 }  // namespace
 
-Text OfficialServiceBase() {
-  return BaseOverride().empty() ? Text("https://poll.kuaidi100.com") : BaseOverride();
-}
-
-void Query_SetOfficialServiceBase(const Text& base) { BaseOverride() = base; }
-
-Text Official_DetectionAddress(std::string_view number, std::string_view key) {
-  return OfficialServiceBase() + "/autonumber/auto?num=" + Query_PercentEncode(number) +
+Text Official_DetectionAddress(std::string_view base, std::string_view number,
+                               std::string_view key) {
+  return Text(base) + "/autonumber/auto?num=" + Query_PercentEncode(number) +
          "&key=" + Query_PercentEncode(key);
 }
 
@@ -65,9 +55,9 @@ std::vector<CompanyCandidate> Official_ReadCandidates(std::string_view reply) {
 Text Official_QueryParam(std::string_view company, std::string_view number,
                          std::string_view phone) {
   nlohmann::ordered_json param;
-  param["com"] = Code_GbkToUtf8(company);
-  param["num"] = Code_GbkToUtf8(number);
-  if (!phone.empty()) param["phone"] = Code_GbkToUtf8(phone);
+  param["com"] = std::string(company);
+  param["num"] = std::string(number);
+  if (!phone.empty()) param["phone"] = std::string(phone);
   param["resultv2"] = "1";
   return param.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -88,14 +78,15 @@ Text Official_Sign(std::string_view param, std::string_view key, std::string_vie
   return sign;
 }
 
-WebRequest Official_QueryRequest(const OfficialCredentials& credentials, std::string_view company,
-                                 std::string_view number, std::string_view phone) {
+WebRequest Official_QueryRequest(std::string_view base, const OfficialAccount& account,
+                                 std::string_view company, std::string_view number,
+                                 std::string_view phone) {
   const Text param = Official_QueryParam(company, number, phone);
   WebRequest request;
-  request.url = OfficialServiceBase() + "/poll/query.do";
+  request.url = Text(base) + "/poll/query.do";
   request.method = HttpMethod::Post;
-  request.postText = "customer=" + Query_PercentEncode(credentials.customer) +
-                     "&sign=" + Official_Sign(param, credentials.key, credentials.customer) +
+  request.postText = "customer=" + Query_PercentEncode(account.customer) +
+                     "&sign=" + Official_Sign(param, account.key, account.customer) +
                      "&param=" + Query_PercentEncode(param);
   request.extraHeaders = "Content-Type: application/x-www-form-urlencoded";
   return request;

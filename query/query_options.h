@@ -1,30 +1,22 @@
 #pragma once
-// What a caller may choose about a query beyond the window's controls. The
-// window always queries with the defaults: the web endpoints, detection, no
-// phone digits.
+// What a query asks and where, handed in by its caller: the window from its
+// settings, the command line from its options, the watch list per parcel.
+// Nothing here is a process-wide setting. Texts are UTF-8.
 
 #include <optional>
+#include <string>
+#include <vector>
 
-#include "text/text_primitives.h"
-
-enum class QueryBackend {
-  Web,       // the service's web endpoints, as the window uses them
-  Official,  // the service's query API for customers with a key
-};
-
-// The official API's account: the customer id and the key that signs each
-// request. The key is never shown, written or logged.
-struct OfficialCredentials {
-  Text customer;
-  Text key;
-};
+#include "query/source_settings.h"
 
 struct QueryOptions {
-  QueryBackend backend = QueryBackend::Web;
+  // The services to ask, in order. Only the first is asked for now:
+  // kuaidi100 (the web endpoints, as the window asks them) or
+  // kuaidi100-official (the signed query API with its account).
+  std::vector<SourceSettings> sources = {Source_BuiltIn(SourceId::Kuaidi100)};
   // Skips detection and queries the trace with this company code.
-  std::optional<Text> company;
+  std::optional<std::string> company;
   // The last four digits of the recipient's or sender's phone, which some
   // couriers ask for; empty when not given.
-  Text phone;
-  OfficialCredentials credentials;
+  std::string phone;
 };

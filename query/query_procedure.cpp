@@ -87,11 +87,12 @@ MethodRun RunByMemberName(QueryMethod method, const TraceReplyFacts& trace) {
 
 bool Echoes(const Text& echoed, const Text& number) { return !number.empty() && echoed == number; }
 
-// Hides the official API's key in anything that might be shown.
-Text WithoutKey(Text text, const Text& key) {
-  if (key.empty()) return text;
-  for (size_t at = text.find(key); at != Text::npos; at = text.find(key, at)) {
-    text.replace(at, key.size(), "***");
+// Hides a source's keys in anything that might be shown.
+Text WithoutSecrets(Text text, const std::vector<std::string>& secrets) {
+  for (const std::string& secret : secrets) {
+    for (size_t at = text.find(secret); at != Text::npos; at = text.find(secret, at)) {
+      text.replace(at, secret.size(), "***");
+    }
   }
   return text;
 }
@@ -102,17 +103,19 @@ struct Exchanges {
   Text replyText;  // the trace reply in code page 936
 };
 
-void DetectOnWeb(const QuerySource& source, QueryResult& result, Exchanges& exchanges) {
-  const Text detection = FetchForNumber(
-      source, result.number, Query_DetectionAddress(result.number), exchanges.detection);
+void DetectOnWeb(const QuerySource& source, const SourceSettings& settings, QueryResult& result,
+                 Exchanges& exchanges) {
+  const Text detection =
+      FetchForNumber(source, result.number, Query_DetectionAddress(settings.base, result.number),
+                     exchanges.detection);
   result.companyCode = Text_Between(detection, "[{\"comCode\":\"", "\",\"id\":\"");
   result.candidates = Reply_ReadCandidates(detection);
 }
 
-void TraceOnWeb(const QuerySource& source, QueryResult& result, const QueryOptions& options,
-                Exchanges& exchanges) {
+void TraceOnWeb(const QuerySource& source, const SourceSettings& settings, QueryResult& result,
+                const QueryOptions& options, Exchanges& exchanges) {
   const Text number = source.number();
-  Text address = Query_TraceAddress(result.companyCode, number);
+  Text address = Query_TraceAddress(settings.base, result.companyCode, number);
   if (!options.phone.empty()) address += "&phone=" + Query_PercentEncode(options.phone);
   exchanges.replyText = Code_Utf8ToAnsi(FetchForNumber(source, number, address, exchanges.trace));
   result.echoedNumber = Text_Between(exchanges.replyText, "\"nu\":\"", "\",\"");
@@ -120,10 +123,12 @@ void TraceOnWeb(const QuerySource& source, QueryResult& result, const QueryOptio
 }
 
 // Detection of the official API; a refusal ends the query before the trace.
-std::optional<QueryFailure> DetectOfficially(const QuerySource& source, QueryResult& result,
-                                             const QueryOptions& options, Exchanges& exchanges) {
+std::optional<QueryFailure> DetectOfficially(const QuerySource& source,
+                                             const SourceSettings& settings, QueryResult& result,
+                                             Exchanges& exchanges) {
   const Text reply = FetchForNumber(
-      source, result.number, Official_DetectionAddress(result.number, options.credentials.key),
+      source, result.number,
+      Official_DetectionAddress(settings.base, result.number, settings.official.key),
       exchanges.detection);
   if (auto refusal = Official_ReadRefusal(reply)) {
     refusal->kind = FailureKind::Credentials;
@@ -134,13 +139,14 @@ std::optional<QueryFailure> DetectOfficially(const QuerySource& source, QueryRes
   return std::nullopt;
 }
 
-std::optional<QueryFailure> TraceOfficially(const QuerySource& source, QueryResult& result,
+std::optional<QueryFailure> TraceOfficially(const QuerySource& source,
+                                            const SourceSettings& settings, QueryResult& result,
                                             const QueryOptions& options, Exchanges& exchanges) {
   const Text number = source.number();
   if (number.empty()) return std::nullopt;
   exchanges.trace.sent = true;
-  FetchedPage page = source.exchange(
-      Official_QueryRequest(options.credentials, result.companyCode, number, options.phone));
+  FetchedPage page = source.exchange(Official_QueryRequest(
+      settings.base, settings.official, result.companyCode, Code_GbkToUtf8(number), options.phone));
   exchanges.trace.outcome = std::move(page.outcome);
   const Text reply = Bytes_TakeText(std::move(page.body));
   exchanges.replyText = Code_Utf8ToAnsi(reply);
@@ -156,16 +162,18 @@ QueryResult Query_Perform(QueryKind kind, const QueryOptions& options,
   QueryResult result;
   result.kind = kind;
   result.number = source.number();
-  const bool official = options.backend == QueryBackend::Official;
+  const SourceSettings settings =
+      options.sources.empty() ? Source_BuiltIn(SourceId::Kuaidi100) : options.sources.front();
+  const bool official = settings.id == SourceId::Kuaidi100Official;
 
   Exchanges exchanges;
   std::optional<QueryFailure> refusal;
   if (options.company) {
     result.companyCode = *options.company;
   } else if (official) {
-    refusal = DetectOfficially(source, result, options, exchanges);
+    refusal = DetectOfficially(source, settings, result, exchanges);
   } else {
-    DetectOnWeb(source, result, exchanges);
+    DetectOnWeb(source, settings, result, exchanges);
   }
   if (!refusal && official && !result.number.empty() && result.companyCode.empty() &&
       !Failure_OfExchange(exchanges.detection)) {
@@ -175,9 +183,9 @@ QueryResult Query_Perform(QueryKind kind, const QueryOptions& options,
   }
   if (!refusal) {
     if (official) {
-      refusal = TraceOfficially(source, result, options, exchanges);
+      refusal = TraceOfficially(source, settings, result, options, exchanges);
     } else {
-      TraceOnWeb(source, result, options, exchanges);
+      TraceOnWeb(source, settings, result, options, exchanges);
     }
   }
 
@@ -195,7 +203,7 @@ QueryResult Query_Perform(QueryKind kind, const QueryOptions& options,
                                    : Failure_OfMismatch(result, number, exchanges.detection,
                                                         exchanges.trace, exchanges.replyText,
                                                         options.company.has_value());
-    failure.message = WithoutKey(std::move(failure.message), options.credentials.key);
+    failure.message = WithoutSecrets(std::move(failure.message), Source_Secrets(settings));
     result.failure = std::move(failure);
   }
   return result;

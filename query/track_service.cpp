@@ -1,27 +1,11 @@
 #include "query/track_service.h"
 
-#ifndef PARCORA_TRACK_SERVICE
-#define PARCORA_TRACK_SERVICE "https://www.kuaidi100.com"
-#endif
-
 namespace {
-Text& ServiceOverride() {
-  static Text base;
-  return base;
-}
-
 bool IsUnreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '.' || c == '_' || c == '~';
 }
 }  // namespace
-
-Text TrackServiceBase() {
-  const Text& override = ServiceOverride();
-  return override.empty() ? Text(PARCORA_TRACK_SERVICE) : override;
-}
-
-void Query_SetTrackServiceBase(const Text& base) { ServiceOverride() = base; }
 
 Text Query_PercentEncode(std::string_view text) {
   static constexpr char Hex[] = "0123456789ABCDEF";
@@ -40,14 +24,15 @@ Text Query_PercentEncode(std::string_view text) {
   return encoded;
 }
 
-Text Query_DetectionAddress(std::string_view number) {
-  return TrackServiceBase() + "/autonumber/autoComNum?text=" + Query_PercentEncode(number);
+Text Query_DetectionAddress(std::string_view base, std::string_view number) {
+  return Text(base) + "/autonumber/autoComNum?text=" + Query_PercentEncode(number);
 }
 
-Text Query_TraceAddress(std::string_view companyCode, std::string_view number) {
+Text Query_TraceAddress(std::string_view base, std::string_view companyCode,
+                        std::string_view number) {
   // The company code comes from a reply, so it is encoded like the number: a
   // real code ("yuantong") is unchanged, while "&", "#" or a line break in a
   // hostile reply cannot add parameters or cut the address. The tail is constant.
-  return TrackServiceBase() + "/query?type=" + Query_PercentEncode(companyCode) + "&postid=" +
+  return Text(base) + "/query?type=" + Query_PercentEncode(companyCode) + "&postid=" +
          Query_PercentEncode(number) + "&id=1&valicode=&temp=0.8770382014516336";
 }

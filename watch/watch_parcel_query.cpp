@@ -35,10 +35,15 @@ ParcelQueryResult FactsOf(const QueryResult& result) {
 ParcelQuery Watch_ParcelQuery(QueryOptions base) {
   return [base = std::move(base)](const WatchedParcel& parcel) {
     QueryOptions options = base;
-    if (!parcel.company.empty()) options.company = parcel.company;
+    if (!parcel.company.empty()) options.company = Code_GbkToUtf8(parcel.company);
     options.phone = parcel.phone;
     // The entries are read by member name; no method needs to run.
     return FactsOf(Query_Perform(QueryKind::Button, options,
                                  Query_FixedSource(parcel.number, false, false)));
   };
+}
+
+Politeness Watch_Politeness(const QueryOptions& options) {
+  const bool custom = !options.sources.empty() && options.sources.front().customBase;
+  return custom ? Politeness::CustomService : Politeness::BuiltInService;
 }

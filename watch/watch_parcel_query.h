@@ -6,7 +6,12 @@
 
 #include "query/query_options.h"
 #include "watch/parcel_query.h"
+#include "watch/watch_politeness.h"
 
-// `base` holds the backend and the official account; the base addresses are
-// the process's (Query_SetTrackServiceBase, Query_SetOfficialServiceBase).
+// `base` holds the services to ask; each parcel's own company and phone
+// replace those of `base`.
 ParcelQuery Watch_ParcelQuery(QueryOptions base);
+
+// How often the watch list may ask the first of these services: a base the
+// user chose (a mirror, a stand-in) has neither floor nor pause.
+Politeness Watch_Politeness(const QueryOptions& options);

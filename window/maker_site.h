@@ -1,6 +1,6 @@
 #pragma once
-// The maker's web site: its name as shown to users and its base address,
-// fixed when the program is built (PARCORA_MAKER_SITE).
+// The maker's web site: its name as shown to users and its base address, as
+// the window's settings give it (window/window_settings.h).
 
 #include "text/text_primitives.h"
 
@@ -8,6 +8,3 @@
 Text MakerSiteName();
 // Plain http, the host, no trailing slash.
 Text MakerSiteBase();
-// Points the program at another site, e.g. a test's loopback server; the
-// empty text restores the address the program was built with.
-void Ui_SetMakerSiteBase(const Text& base);

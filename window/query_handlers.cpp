@@ -8,12 +8,13 @@
 #include "window/control_names.h"
 #include "window/window_query_source.h"
 #include "window/window_runtime.h"
+#include "window/window_settings.h"
 
 namespace {
 
 QueryResult WriteReport(QueryKind kind) {
   if (kind == QueryKind::Button) Ui_SetText(ReportBox, Text());
-  QueryResult result = Query_Perform(kind, QueryOptions{}, Query_WindowSource());
+  QueryResult result = Query_Perform(kind, Window_Settings().query, Query_WindowSource());
   for (const Text& piece : Report_Pieces(result)) Ui_AppendText(ReportBox, piece);
   return result;
 }

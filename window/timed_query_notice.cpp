@@ -6,8 +6,8 @@
 #include "watch/watch_store.h"
 #include "window/query_handlers.h"
 #include "window/timed_entry_memory.h"
-#include "window/watch_list_path.h"
 #include "window/window_runtime.h"
+#include "window/window_settings.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ TimedEntryMemory& Memory() {
 }  // namespace
 
 Text Window_WatchedName(const Text& number) {
-  const std::string& path = Window_WatchListPath();
+  const std::string& path = Window_Settings().watchListPath;
   std::error_code ignored;
   if (path.empty() || !std::filesystem::is_regular_file(path, ignored)) return {};
   try {

@@ -29,7 +29,7 @@ std::string CredentialsPath() {
 CredentialsLookup Cli_LoadOfficialCredentials() {
   const std::string customer = Environment("PARCORA_KD100_CUSTOMER");
   const std::string key = Environment("PARCORA_KD100_KEY");
-  if (!customer.empty() && !key.empty()) return {OfficialCredentials{customer, key}, {}};
+  if (!customer.empty() && !key.empty()) return {OfficialAccount{customer, key}, {}};
 
   const std::string path = CredentialsPath();
   struct stat status = {};
@@ -45,7 +45,7 @@ CredentialsLookup Cli_LoadOfficialCredentials() {
   }
   std::ifstream file(path);
   if (!file) return {std::nullopt, "cannot read " + path};
-  OfficialCredentials credentials;
+  OfficialAccount credentials;
   for (std::string line; std::getline(file, line);) {
     line = Trimmed(line);
     if (line.starts_with("customer=")) credentials.customer = Trimmed(line.substr(9));

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "query/query_options.h"
+#include "query/source_settings.h"
 
 struct CredentialsLookup {
-  std::optional<OfficialCredentials> credentials;
+  std::optional<OfficialAccount> credentials;
   std::string error;  // one line for a person; never holds the key
 };
 

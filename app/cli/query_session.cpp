@@ -3,12 +3,10 @@
 #include <cstdio>
 
 #include "json_report.h"
-#include "official_credentials.h"
-#include "query/official_api.h"
 #include "query/parcel_state.h"
 #include "query/query_procedure.h"
 #include "query/report_render.h"
-#include "query/track_service.h"
+#include "source_choice.h"
 #include "text/code_page.h"
 #include "timed_loop.h"
 
@@ -44,32 +42,16 @@ QueryResult RunOnce(const CliOptions& options, const QueryOptions& queryOptions,
   return result;
 }
 
-// The options of the query itself, with the official API's account when it
-// is asked for; empty with `error` set when it cannot be had.
+// The options of the query itself; empty with `error` set when the chosen
+// service's account cannot be had.
 std::optional<QueryOptions> QueryOptionsOf(const CliOptions& options, std::string& error) {
+  std::optional<SourceSettings> source = Cli_ChosenSource(options.backend, options.service, error);
+  if (!source) return std::nullopt;
   QueryOptions queryOptions;
-  if (options.company) queryOptions.company = Code_Utf8ToAnsi(*options.company);
+  queryOptions.sources = {std::move(*source)};
+  queryOptions.company = options.company;
   queryOptions.phone = options.phone;
-  if (options.backend == BackendChoice::Official) {
-    queryOptions.backend = QueryBackend::Official;
-    CredentialsLookup lookup = Cli_LoadOfficialCredentials();
-    if (!lookup.credentials) {
-      error = lookup.error;
-      return std::nullopt;
-    }
-    queryOptions.credentials = *lookup.credentials;
-  }
   return queryOptions;
-}
-
-void PointAtService(const CliOptions& options) {
-  if (!options.service) return;
-  const Text base = Code_Utf8ToAnsi(*options.service);
-  if (options.backend == BackendChoice::Official) {
-    Query_SetOfficialServiceBase(base);
-  } else {
-    Query_SetTrackServiceBase(base);
-  }
 }
 
 }  // namespace
@@ -81,7 +63,6 @@ int Cli_RunQueries(const CliOptions& options) {
     std::fprintf(stderr, "parcora-query: %s\n", error.c_str());
     return StatusUsageError;
   }
-  PointAtService(options);
 
   const bool methodOne = options.method == MethodChoice::One || options.method == MethodChoice::Both;
   const bool methodTwo = options.method == MethodChoice::Two || options.method == MethodChoice::Both;

@@ -4,10 +4,11 @@
 #include <memory>
 
 #include "notify/desktop_notifier.h"
-#include "parcel_query_factory.h"
+#include "source_choice.h"
 #include "terminal_text.h"
 #include "text/code_page.h"
 #include "watch/watch_check.h"
+#include "watch/watch_parcel_query.h"
 #include "watch/watch_paths.h"
 #include "watch/watch_store.h"
 #include "watch_options.h"
@@ -91,13 +92,13 @@ class CheckNotifications {
   bool gaveUp_ = false;
 };
 
-int Check(WatchStore& store, const ParcelQuery& query, const WatchOptions& options) {
+int Check(WatchStore& store, const QueryOptions& queryOptions, const WatchOptions& options) {
   WatchCheckOptions checkOptions;
-  checkOptions.politeness =
-      options.service ? Politeness::CustomService : Politeness::BuiltInService;
+  checkOptions.politeness = Watch_Politeness(queryOptions);
   std::unique_ptr<CheckNotifications> notifications;
   if (options.notify) notifications = std::make_unique<CheckNotifications>();
 
+  const ParcelQuery query = Watch_ParcelQuery(queryOptions);
   WatchCheckReport report = Watch_Check(store, query, checkOptions, [&](const ParcelCheckReport& parcel) {
     // Each parcel as soon as it is stored, so what was printed is what a
     // check stopped midway has kept.
@@ -135,16 +136,17 @@ int Cli_RunWatch(const std::vector<std::string>& arguments) {
     return StatusUsageError;
   }
 
-  // The query is made first: what makes it fail is a usage error, found
-  // before the watch list is touched.
-  ParcelQuery query;
+  // The service is chosen first: what makes that fail is a usage error,
+  // found before the watch list is touched.
+  QueryOptions queryOptions;
   if (options.command == WatchCommand::Check) {
     std::string error;
-    query = Cli_MakeParcelQuery(options.backend, options.service, &error);
-    if (!query) {
+    std::optional<SourceSettings> source = Cli_ChosenSource(options.backend, options.service, error);
+    if (!source) {
       Complain(error);
       return StatusUsageError;
     }
+    queryOptions.sources = {std::move(*source)};
   }
 
   std::optional<std::string> path = DatabasePath(options);
@@ -157,7 +159,7 @@ int Cli_RunWatch(const std::vector<std::string>& arguments) {
       case WatchCommand::Remove: return Remove(store, options);
       case WatchCommand::List: return List(store, options);
       case WatchCommand::History: return History(store, options);
-      case WatchCommand::Check: return Check(store, query, options);
+      case WatchCommand::Check: return Check(store, queryOptions, options);
     }
   } catch (const WatchDatabaseRefused& refused) {
     Complain(refused.what());

@@ -61,7 +61,8 @@ constexpr OptionEntry optionTable[] = {
     {"backend", ArgumentKind::Value, "web|official", Bit(WatchCommand::Check),
      "check: the service to ask (default web)",
      [](WatchOptions& options, std::string_view value, std::string& error) {
-       if (value == "web" || value == "official") options.backend = std::string(value);
+       if (value == "web") options.backend = BackendChoice::Web;
+       else if (value == "official") options.backend = BackendChoice::Official;
        else error = "--backend takes web or official, not '" + std::string(value) + "'";
      }},
     {"service", ArgumentKind::Value, "URL", Bit(WatchCommand::Check),

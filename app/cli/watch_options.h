@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli_options.h"
+
 enum class WatchCommand { Add, List, Remove, History, Check };
 
 struct WatchOptions {
@@ -18,7 +20,7 @@ struct WatchOptions {
   std::optional<std::string> phone;
   bool json = false;    // list, history, check
   bool notify = false;  // check
-  std::string backend = "web";          // check: web or official
+  BackendChoice backend = BackendChoice::Web;  // check
   std::optional<std::string> service;   // check: replaces the backend's built-in base address
   bool help = false;
 };

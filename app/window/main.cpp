@@ -9,19 +9,20 @@
 #include "window/qt/qt_runtime.h"
 #include "window/qt/watch_check_job.h"
 #include "window/qt/watch_list_access.h"
-#include "window/watch_list_path.h"
 #include "window/window_runtime.h"
+#include "window/window_settings.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral("parcora"));
   QtRuntime runtime;
   Ui_SetRuntime(&runtime);
+  const WindowSettings& settings = Window_Settings();
   WatchWindowSetup watchList;
-  watchList.databasePath = Window_WatchListPath();
-  // The built-in service's query, with its floor and pauses; it reads no window.
-  watchList.makeQuery = [] { return Watch_ParcelQuery(QueryOptions{}); };
-  watchList.politeness = Politeness::BuiltInService;
+  watchList.databasePath = settings.watchListPath;
+  // The window's own service; the query reads no window.
+  watchList.makeQuery = [] { return Watch_ParcelQuery(Window_Settings().query); };
+  watchList.politeness = Watch_Politeness(settings.query);
   auto access = std::make_unique<WatchListAccess>(runtime, std::move(watchList));
   App_Start();
   access.reset();

@@ -6,8 +6,8 @@
 #include <QString>
 
 #include "query/report_clock.h"
-#include "query/track_service.h"
 #include "support/tracking_service.h"
+#include "support/window_settings_scope.h"
 #include "window/control_names.h"
 #include "window/event_bindings.h"
 #include "window/track_regex.h"
@@ -15,7 +15,7 @@
 
 // The moment every picture's clock line and end banner show.
 inline void Screenshot_SetUpProgram(const TrackingService& service) {
-  Query_SetTrackServiceBase(service.BaseUrl());
+  TestWindow_UseService(service.BaseUrl());
   Query_SetTimeSource([] { return DateTime{2016, 9, 22, 10, 30, 12}; });
   Ui_SetEventBindings(Window_EventBindings());
   Query_CreateTrackRegex();

@@ -32,9 +32,9 @@ class HardeningTest : public QueryFixture {
 
   // Query_Run against the service at base; the report it leaves.
   Text QueryAgainst(const std::string& base) {
-    Query_SetTrackServiceBase(base);
+    settings.UseService(base);
     Query_Run();
-    Query_SetTrackServiceBase(service.BaseUrl());
+    settings.UseService(service.BaseUrl());
     return Report();
   }
 

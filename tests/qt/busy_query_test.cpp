@@ -48,7 +48,7 @@ std::vector<std::string> RequestPaths(const std::vector<RecordedRequest>& reques
 
 TEST_F(QtWindowTest, WindowPaintsAndShowsItIsBusyDuringASlowQuery) {
   GatedTrackingService service;
-  Query_SetTrackServiceBase(service.BaseUrl());
+  settings_.UseService(service.BaseUrl());
   auto* button = Find<QPushButton>(QueryButton);
   auto* clock = Find<QLabel>(ClockLine);
   PaintCounter paints(clock);
@@ -83,7 +83,7 @@ TEST_F(QtWindowTest, WindowPaintsAndShowsItIsBusyDuringASlowQuery) {
 
 TEST_F(QtWindowTest, InputDuringASlowQueryWaitsForItsEnd) {
   GatedTrackingService service;
-  Query_SetTrackServiceBase(service.BaseUrl());
+  settings_.UseService(service.BaseUrl());
   auto* methodTwo = Find<QCheckBox>(MethodTwoBox);
   auto* number = Find<QLineEdit>(NumberBox);
   QWindow* window = mainWindow_->windowHandle();
@@ -110,7 +110,7 @@ TEST_F(QtWindowTest, InputDuringASlowQueryWaitsForItsEnd) {
 
 TEST_F(QtWindowTest, TimedTickDuringAQueryRunsOnceAfterIt) {
   GatedTrackingService service;
-  Query_SetTrackServiceBase(service.BaseUrl());
+  settings_.UseService(service.BaseUrl());
   int timedRunsDuringQuery = -1;
   QTimer::singleShot(0, [&] {
     if (!WaitUntil([&] { return service.Arrived() == 1; })) return;
@@ -141,7 +141,7 @@ TEST_F(QtWindowTest, TimedTickDuringAQueryRunsOnceAfterIt) {
 
 TEST_F(QtWindowTest, TimedTickDueDuringAQueryIsDroppedWhenItsTimerStops) {
   GatedTrackingService service;
-  Query_SetTrackServiceBase(service.BaseUrl());
+  settings_.UseService(service.BaseUrl());
   QTimer::singleShot(0, [&] {
     if (!WaitUntil([&] { return service.Arrived() == 1; })) return;
     int ticks = 0;
@@ -165,7 +165,7 @@ TEST_F(QtWindowTest, ClosingTheWindowDuringASlowQueryEndsTheRun) {
   // The test's own window goes; Run shows a fresh one as the program does.
   delete mainWindow_;
   GatedTrackingService service;
-  Query_SetTrackServiceBase(service.BaseUrl());
+  settings_.UseService(service.BaseUrl());
   QPointer<QWidget> window;
   QPointer<QPlainTextEdit> report;
   bool hiddenAtOnce = false;
@@ -195,7 +195,7 @@ TEST_F(QtWindowTest, ClosingTheWindowDuringASlowQueryEndsTheRun) {
 TEST_F(QtWindowTest, ClosingTheWindowDuringAnUpdateCheckShowsNothingMore) {
   delete mainWindow_;
   GatedTrackingService site;  // answers the manifest request late, like any other
-  Ui_SetMakerSiteBase(site.BaseUrl());
+  settings_.UseMakerSite(site.BaseUrl());
   BrowserRecorder browser;
   MessageBoxAnswerer answerer(QMessageBox::Yes);
   QTimer::singleShot(0, [&] {
@@ -256,7 +256,7 @@ void ClickThroughWindow(QWidget* widget) {
 
 TEST_F(QtWindowTest, ClickOrEnterOnTheDisabledQueryButtonIsDroppedNotReplayed) {
   GatedTrackingService service;
-  Query_SetTrackServiceBase(service.BaseUrl());
+  settings_.UseService(service.BaseUrl());
   auto* button = Find<QPushButton>(QueryButton);
   auto* number = Find<QLineEdit>(NumberBox);
   QWindow* window = mainWindow_->windowHandle();
@@ -281,7 +281,7 @@ TEST_F(QtWindowTest, ClickOrEnterOnTheDisabledQueryButtonIsDroppedNotReplayed) {
 
 TEST_F(QtWindowTest, ReportScrollsByWheelAndScrollBarDuringAFetch) {
   GatedTrackingService service;
-  Query_SetTrackServiceBase(service.BaseUrl());
+  settings_.UseService(service.BaseUrl());
   auto* report = Find<QPlainTextEdit>(ReportBox);
   QString lines;
   for (int i = 0; i < 300; ++i) lines += QString::number(i) + U("\n");
@@ -316,7 +316,7 @@ TEST_F(QtWindowTest, ReportScrollsByWheelAndScrollBarDuringAFetch) {
 
 TEST_F(QtWindowTest, AboutWindowStaysUsableWhileATimedQueryFetches) {
   GatedTrackingService service;
-  Query_SetTrackServiceBase(service.BaseUrl());
+  settings_.UseService(service.BaseUrl());
   BrowserRecorder browser;
   QPointer<QWidget> about;
   bool aboutOpenDuringFetch = false;
@@ -359,7 +359,7 @@ TEST_F(QtWindowTest, AboutWindowStaysUsableWhileATimedQueryFetches) {
 
 TEST_F(QtWindowTest, ClosingTheAboutWindowDuringATimedFetchEndsCleanly) {
   GatedTrackingService service;
-  Query_SetTrackServiceBase(service.BaseUrl());
+  settings_.UseService(service.BaseUrl());
   QPointer<QWidget> about;
   bool closedDuringFetch = false;
   Steps steps({
@@ -392,7 +392,7 @@ TEST_F(QtWindowTest, ClosingTheAboutWindowDuringATimedFetchEndsCleanly) {
 
 TEST_F(QtWindowTest, MessageBoxStaysUsableWhileATimedQueryFetches) {
   GatedTrackingService service;
-  Query_SetTrackServiceBase(service.BaseUrl());
+  settings_.UseService(service.BaseUrl());
   QPointer<QMessageBox> box;
   bool boxOpenDuringFetch = false;
   Steps steps({

@@ -83,7 +83,7 @@ TEST_F(QtWindowTest, AboutWindowFollowsItsRecord) {
 
 TEST_F(QtWindowTest, UpdateCheckAsksThroughMessageBoxes) {
   MakerSite site;
-  Ui_SetMakerSiteBase(site.BaseUrl());
+  settings_.UseMakerSite(site.BaseUrl());
   const QString base = QString::fromStdString(site.BaseUrl());
   struct Row {
     const char* name;

@@ -37,8 +37,6 @@ void QtWindowTest::TearDown() {
     if (qobject_cast<RecordWindow*>(window)) delete window;
   }
   Ui_SetRuntime(nullptr);
-  Query_SetTrackServiceBase({});
-  Ui_SetMakerSiteBase({});
   Query_SetTimeSource({});
   Query_ReleaseTrackRegex();
 }

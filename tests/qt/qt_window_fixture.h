@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "query/report_clock.h"
-#include "query/track_service.h"
 #include "support/loopback_server.h"
+#include "support/window_settings_scope.h"
 #include "window/control_names.h"
 #include "window/event_bindings.h"
 #include "window/maker_site.h"
@@ -55,6 +55,7 @@ class QtWindowTest : public ::testing::Test {
   // starting another fetch. What it would start, it would have started by then.
   bool Settle();
 
+  WindowSettingsScope settings_;
   QtRuntime runtime_;
   QPointer<RecordWindow> mainWindow_;
 };

@@ -29,7 +29,7 @@ class QueryWindowTest : public QtWindowTest {
  protected:
   void SetUp() override {
     QtWindowTest::SetUp();
-    Query_SetTrackServiceBase(service_.BaseUrl());
+    settings_.UseService(service_.BaseUrl());
     Query_SetTimeSource(FixedMoment);
     service_.ServeEntries({{"2016-09-22 08:00:00", "", TrackingService::JsonEscape("已揽收"), ""},
                            {"2016-09-22 09:30:00", "", TrackingService::JsonEscape("已签收"), ""}});

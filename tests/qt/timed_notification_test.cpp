@@ -15,7 +15,6 @@
 #include "support/tracking_service.h"
 #include "window/control_names.h"
 #include "window/timed_query_notice.h"
-#include "window/watch_list_path.h"
 
 namespace {
 
@@ -43,14 +42,10 @@ class TimedNotificationTest : public QtWindowTest {
  protected:
   void SetUp() override {
     QtWindowTest::SetUp();
-    Window_SetWatchListPath(directory_.filePath(U("watch.sqlite3")).toStdString());
+    settings_.UseWatchList(directory_.filePath(U("watch.sqlite3")).toStdString());
     Window_ForgetTimedRuns();
-    Query_SetTrackServiceBase(service_.BaseUrl());
+    settings_.UseService(service_.BaseUrl());
     Find<QLineEdit>("编辑框_ID")->setText(U("YT1"));
-  }
-  void TearDown() override {
-    Window_SetWatchListPath({});
-    QtWindowTest::TearDown();
   }
   // One tick of 时钟2, through the handler the program binds to it.
   void Tick() {

@@ -88,7 +88,7 @@ class WatchWindowTest : public QtWindowTest {
     setup.politeness = Politeness::CustomService;
     access_ = std::make_unique<WatchListAccess>(runtime_, std::move(setup));
     QtWindowTest::SetUp();
-    Query_SetTrackServiceBase(service_.BaseUrl());
+    settings_.UseService(service_.BaseUrl());
   }
   void TearDown() override {
     gate_.Open();

@@ -15,14 +15,13 @@ TEST(OfficialApi, SignatureIsTheUpperCaseMd5OfParamKeyAndCustomer) {
 TEST(OfficialApi, ParamIsJsonWhateverTheNumberHolds) {
   EXPECT_EQ(Official_QueryParam("yuantong", "YT\"1\\", ""),
             "{\"com\":\"yuantong\",\"num\":\"YT\\\"1\\\\\",\"resultv2\":\"1\"}");
-  EXPECT_EQ(Official_QueryParam("shunfeng", Gbk("单号"), "0123"),
+  EXPECT_EQ(Official_QueryParam("shunfeng", "单号", "0123"),
             "{\"com\":\"shunfeng\",\"num\":\"单号\",\"phone\":\"0123\",\"resultv2\":\"1\"}");
 }
 
 TEST(OfficialApi, TheFormCarriesTheSignatureOfTheParamItSends) {
-  Query_SetOfficialServiceBase("http://127.0.0.1:9");
-  const WebRequest request = Official_QueryRequest({"cust", "key"}, "yuantong", "YT&1", "");
-  Query_SetOfficialServiceBase({});
+  const WebRequest request =
+      Official_QueryRequest("http://127.0.0.1:9", {"cust", "key"}, "yuantong", "YT&1", "");
   const Text param = "{\"com\":\"yuantong\",\"num\":\"YT&1\",\"resultv2\":\"1\"}";
   EXPECT_EQ(request.url, "http://127.0.0.1:9/poll/query.do");
   EXPECT_EQ(request.method, HttpMethod::Post);

@@ -8,9 +8,9 @@
 
 #include "query/query_procedure.h"
 #include "query/report_clock.h"
-#include "query/track_service.h"
 #include "support/recording_runtime.h"
 #include "support/tracking_service.h"
+#include "support/window_settings_scope.h"
 #include "text/code_page.h"
 #include "window/control_names.h"
 #include "window/event_bindings.h"
@@ -24,14 +24,13 @@ inline DateTime FixedMoment() { return {2016, 9, 22, 8, 5, 3}; }
 class QueryFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Query_SetTrackServiceBase(service.BaseUrl());
+    settings.UseService(service.BaseUrl());
     Query_SetTimeSource(FixedMoment);
     Ui_SetEventBindings(Window_EventBindings());
     Query_CreateTrackRegex();
     runtime.OpenMainWindow();
   }
   void TearDown() override {
-    Query_SetTrackServiceBase({});
     Query_SetTimeSource({});
     Query_ReleaseTrackRegex();
   }
@@ -39,10 +38,11 @@ class QueryFixture : public ::testing::Test {
   Text Report() { return runtime.GetText(ReportBox); }
   // What a query from the main window finds, without writing the report.
   QueryResult PerformInWindow(QueryKind kind = QueryKind::Button) {
-    return Query_Perform(kind, QueryOptions{}, Query_WindowSource());
+    return Query_Perform(kind, Window_Settings().query, Query_WindowSource());
   }
 
   TrackingService service;
+  WindowSettingsScope settings;
   RecordingRuntime runtime;
 };
 

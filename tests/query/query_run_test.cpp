@@ -117,7 +117,7 @@ TEST_F(QueryRun, WritesOnlyTheErrorTextWhenTheReplyDoesNotEchoTheNumber) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TrackingService fresh;
-    Query_SetTrackServiceBase(fresh.BaseUrl());
+    settings.UseService(fresh.BaseUrl());
     c.serve(fresh);
     fresh.ServeEntries({{"T", "L", "C", "F"}});
     runtime.Type(NumberBox, c.typed);
@@ -128,7 +128,7 @@ TEST_F(QueryRun, WritesOnlyTheErrorTextWhenTheReplyDoesNotEchoTheNumber) {
 
 TEST_F(QueryRun, UnreachableServiceGivesTheErrorText) {
   // Nothing listens on port 1 of the loopback interface.
-  Query_SetTrackServiceBase("http://127.0.0.1:1");
+  settings.UseService("http://127.0.0.1:1");
   Query_Run();
   EXPECT_EQ(Report(), ErrorText());
 }
@@ -194,13 +194,13 @@ TEST(QueryRunOverHttps, ReportsAsOverPlainHttp) {
   TrackingService service(LoopbackServer::Tls::On);
   service.ServeEntries({{"T1", "L1", TrackingService::JsonEscape("已签收"), "F1"}});
   WebTest_TrustOnly(LoopbackServer::CertificatePath());
-  Query_SetTrackServiceBase(service.BaseUrl());
+  WindowSettingsScope settings;
+  settings.UseService(service.BaseUrl());
   Query_SetTimeSource(FixedMoment);
   RecordingRuntime runtime;
   runtime.OpenMainWindow();
   Query_Run();
   WebTest_Reset();
-  Query_SetTrackServiceBase({});
   Query_SetTimeSource({});
   EXPECT_EQ(service.BaseUrl().rfind("https://", 0), 0u);
   EXPECT_EQ(runtime.GetText(ReportBox),

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "query/track_service.h"
 #include "support/recording_runtime.h"
 #include "support/tracking_service.h"
+#include "support/window_settings_scope.h"
 #include "text/code_page.h"
 #include "window/control_names.h"
 #include "window/event_bindings.h"
@@ -49,12 +49,12 @@ class UpdateCheck : public ::testing::Test {
  protected:
   void SetUp() override {
     Ui_SetEventBindings(Window_EventBindings());
-    Ui_SetMakerSiteBase(site.BaseUrl());
+    settings.UseMakerSite(site.BaseUrl());
   }
-  void TearDown() override { Ui_SetMakerSiteBase({}); }
   std::string ErrorPage() { return site.BaseUrl() + "/kuaidi-chaxun.html?api_error"; }
 
   MakerSite site;
+  WindowSettingsScope settings;
   RecordingRuntime runtime;
 };
 
@@ -146,7 +146,7 @@ TEST_F(UpdateCheck, YesOpensOnlyWebAddresses) {
 
 TEST_F(UpdateCheck, ATimedQueryWhileTheQuestionIsOpenCannotChangeWhatYesOpens) {
   TrackingService service;
-  Query_SetTrackServiceBase(service.BaseUrl());
+  settings.UseService(service.BaseUrl());
   runtime.OpenMainWindow();
   runtime.Type(IntervalBox, "1000");
   runtime.Click(TimedSwitch);
@@ -156,7 +156,6 @@ TEST_F(UpdateCheck, ATimedQueryWhileTheQuestionIsOpenCannotChangeWhatYesOpens) {
     runtime.AdvanceTime(1000);
   });
   runtime.Click(UpdateButton);
-  Query_SetTrackServiceBase({});
   EXPECT_EQ(runtime.TickCount(TimedQueryTimer), 1) << "the timed query ran while the question was open";
   EXPECT_EQ(runtime.OpenedUrls(), std::vector<Text>{Download});
 }

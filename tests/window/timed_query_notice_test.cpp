@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include "query/report_clock.h"
-#include "query/track_service.h"
 #include "support/recording_runtime.h"
 #include "support/tracking_service.h"
+#include "support/window_settings_scope.h"
 #include "text/code_page.h"
 #include "watch/watch_store.h"
 #include "window/control_names.h"
@@ -18,7 +18,6 @@
 #include "window/query_handlers.h"
 #include "window/timed_query_notice.h"
 #include "window/track_regex.h"
-#include "window/watch_list_path.h"
 #include "window/window_records.h"
 
 namespace {
@@ -31,9 +30,9 @@ class TimedQueryNotice : public ::testing::Test {
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(directory_);
     std::filesystem::create_directories(directory_);
-    Window_SetWatchListPath((directory_ / "watch.sqlite3").string());
+    settings.UseWatchList((directory_ / "watch.sqlite3").string());
     Window_ForgetTimedRuns();
-    Query_SetTrackServiceBase(service.BaseUrl());
+    settings.UseService(service.BaseUrl());
     Query_SetTimeSource([] { return DateTime{2016, 9, 22, 8, 5, 3}; });
     Ui_SetEventBindings(Window_EventBindings());
     Query_CreateTrackRegex();
@@ -43,16 +42,15 @@ class TimedQueryNotice : public ::testing::Test {
     ASSERT_TRUE(runtime.Click(TimedSwitch));
   }
   void TearDown() override {
-    Query_SetTrackServiceBase({});
     Query_SetTimeSource({});
     Query_ReleaseTrackRegex();
-    Window_SetWatchListPath({});
     std::filesystem::remove_all(directory_);
   }
   void Tick() { runtime.AdvanceTime(1000); }
 
   std::filesystem::path directory_;
   TrackingService service;
+  WindowSettingsScope settings;
   RecordingRuntime runtime;
 };
 
@@ -99,7 +97,7 @@ TEST_F(TimedQueryNotice, EachNumberIsComparedWithItsOwnPreviousRun) {
 
 TEST_F(TimedQueryNotice, TheTitleIsTheNameTheWatchListGives) {
   {
-    WatchStore store(Window_WatchListPath(), WatchAccess::Write);
+    WatchStore store(Window_Settings().watchListPath, WatchAccess::Write);
     ParcelChanges changes;
     changes.name = Gbk("书");
     store.AddOrUpdate("YT1", changes, 0);
@@ -118,7 +116,7 @@ TEST_F(TimedQueryNotice, NoWatchListFileIsMadeAndTheReportIsAsWithoutNotificatio
   service.ServeEntries({{"2016-09-22 08:00:00", "", "B", ""}, {"2016-09-21 20:00:00", "", "A", ""}});
   Tick();
   ASSERT_EQ(runtime.Notifications().size(), 1u);
-  EXPECT_FALSE(std::filesystem::exists(Window_WatchListPath())) << "looking for a name creates nothing";
+  EXPECT_FALSE(std::filesystem::exists(Window_Settings().watchListPath)) << "looking for a name creates nothing";
 
   // The same two runs through the plain timed query append the same text.
   RecordingRuntime plain;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "query/report_clock.h"
-#include "query/track_service.h"
 #include "support/recording_runtime.h"
 #include "support/tracking_service.h"
+#include "support/window_settings_scope.h"
 #include "text/code_page.h"
 #include "window/app_start.h"
 #include "window/control_names.h"
@@ -88,7 +88,8 @@ TEST(AppStart, RunsTheMainWindowAndTheExitRoutineReleasesTheRegex) {
     SCOPED_TRACE(c.name);
     TrackingService service;
     service.ServeEntries({{"T", "L", "C", "F"}});
-    Query_SetTrackServiceBase(service.BaseUrl());
+    WindowSettingsScope settings;
+    settings.UseService(service.BaseUrl());
     RecordingRuntime runtime;
     bool regexDuringRun = false;
     runtime.Session = [&] {
@@ -105,7 +106,6 @@ TEST(AppStart, RunsTheMainWindowAndTheExitRoutineReleasesTheRegex) {
     EXPECT_FALSE(runtime.IsOpen(MainWindowName));
 
     Ui_RunExitRoutines();
-    Query_SetTrackServiceBase({});
     EXPECT_EQ(TrackRegex, nullptr);
   }
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/recording_runtime.h"
+#include "support/window_settings_scope.h"
 #include "text/code_page.h"
 #include "window/control_names.h"
 #include "window/maker_site.h"
@@ -78,12 +79,12 @@ TEST(WindowRecords, AboutWindowNamesTheMakerSite) {
                 MakerSiteBase() + "\r\n\r\n2016-9-22");
 
   // Pointing the program at another site refreshes the records in place.
-  Ui_SetMakerSiteBase("http://127.0.0.1:9");
+  WindowSettingsScope settings;
+  settings.UseMakerSite("http://127.0.0.1:9");
   EXPECT_EQ(&Ui_WindowRecord(AboutWindowName), &about);
   EXPECT_NE(about.controls[0].text.find("http://127.0.0.1:9\r\n\r\n2016-9-22"), std::string::npos);
   EXPECT_EQ(FindControl(MainWindowName, MakerLink)->target,
             "http://127.0.0.1:9/kuaidi-chaxun.html");
-  Ui_SetMakerSiteBase({});
 }
 
 TEST(WindowRecords, ControlNamesAreUniqueWithinAWindow) {
