@@ -2,22 +2,18 @@
 
 #include <string>
 
-#include "text/code_page.h"
-
 namespace {
 
-QueryFailure Failure(FailureKind kind, std::string_view utf8) {
-  return {kind, Code_Utf8ToAnsi(utf8)};
-}
+QueryFailure Failure(FailureKind kind, std::string message) { return {kind, std::move(message)}; }
 
-bool Contains(const Text& text, std::string_view utf8) {
-  return text.find(Gbk(utf8)) != Text::npos;
+bool Contains(std::string_view text, std::string_view piece) {
+  return text.find(piece) != std::string_view::npos;
 }
 
 // The service's ways of turning a scripted client away: an IP block
 // message, or a reply whose only entry says nothing was found.
-bool IsRefusal(const TraceReplyFacts& trace, const Text& replyText) {
-  if (Contains(replyText, "非法访问") || Contains(replyText, "IP禁止访问")) return true;
+bool IsRefusal(const TraceReplyFacts& trace, std::string_view reply) {
+  if (Contains(reply, "非法访问") || Contains(reply, "IP禁止访问")) return true;
   return trace.entries.size() == 1 && trace.entries[0].context &&
          Contains(*trace.entries[0].context, "查无结果");
 }
@@ -25,7 +21,7 @@ bool IsRefusal(const TraceReplyFacts& trace, const Text& replyText) {
 // The service's own words, where they say more than "ok".
 std::string ServiceSays(const ReplyValue& message) {
   if (!message || message->empty() || *message == "ok") return {};
-  return ": " + Code_GbkToUtf8(*message);
+  return ": " + *message;
 }
 
 }  // namespace
@@ -40,22 +36,22 @@ std::optional<QueryFailure> Failure_OfExchange(const ExchangeRecord& exchange) {
     return Failure(FailureKind::Network, Web_DescribeFailure(outcome));
   }
   if (outcome.status != 200) {
-    return Failure(FailureKind::Http, Code_GbkToUtf8(outcome.host) + " answered HTTP " +
+    return Failure(FailureKind::Http, outcome.host + " answered HTTP " +
                                           std::to_string(outcome.status));
   }
   return std::nullopt;
 }
 
-QueryFailure Failure_OfMismatch(const QueryResult& result, const Text& typedNumber,
+QueryFailure Failure_OfMismatch(const QueryResult& result, std::string_view typedNumber,
                                 const ExchangeRecord& detection, const ExchangeRecord& trace,
-                                const Text& replyText, bool companyGiven) {
+                                std::string_view reply, bool companyGiven) {
   if (typedNumber.empty()) {
     return Failure(FailureKind::NotFound, "no number given; an empty number is never sent");
   }
   if (auto fault = Failure_OfExchange(detection)) return *fault;
   if (auto fault = Failure_OfExchange(trace)) return *fault;
   const TraceReplyFacts& facts = result.trace;
-  if (IsRefusal(facts, replyText)) {
+  if (IsRefusal(facts, reply)) {
     return Failure(FailureKind::Blocked,
                    "the service refuses this client for now" + ServiceSays(facts.message));
   }
@@ -75,8 +71,8 @@ QueryFailure Failure_OfMismatch(const QueryResult& result, const Text& typedNumb
                    "the service knows no trace for this number" + ServiceSays(facts.message));
   }
   if (*facts.number != typedNumber) {
-    return Failure(FailureKind::Mismatch, "the reply is for " + Code_GbkToUtf8(*facts.number) +
-                                              ", not " + Code_GbkToUtf8(typedNumber));
+    return Failure(FailureKind::Mismatch,
+                   "the reply is for " + *facts.number + ", not " + std::string(typedNumber));
   }
   return Failure(FailureKind::Unreadable, "the reply's echo of the number could not be read");
 }

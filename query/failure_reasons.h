@@ -4,6 +4,7 @@
 // the network, the HTTP status, detection, then what the reply says.
 
 #include <optional>
+#include <string_view>
 
 #include "query/query_failure.h"
 #include "query/query_result.h"
@@ -17,8 +18,9 @@ struct ExchangeRecord {
 // A fault of the exchange itself (network, size, HTTP status), or nothing.
 std::optional<QueryFailure> Failure_OfExchange(const ExchangeRecord& exchange);
 
-// The reason for a result that did not match; `replyText` is the trace reply
-// in code page 936 and `companyGiven` says the caller chose the company.
-QueryFailure Failure_OfMismatch(const QueryResult& result, const Text& typedNumber,
+// The reason for a result that did not match: `typedNumber` is the number
+// read for the comparison and `reply` the trace reply as fetched, both
+// UTF-8; `companyGiven` says the caller chose the company.
+QueryFailure Failure_OfMismatch(const QueryResult& result, std::string_view typedNumber,
                                 const ExchangeRecord& detection, const ExchangeRecord& trace,
-                                const Text& replyText, bool companyGiven);
+                                std::string_view reply, bool companyGiven);

@@ -6,7 +6,6 @@
 
 #include "query/reply_reading.h"
 #include "query/track_service.h"
-#include "text/code_page.h"
 
 namespace {
 
@@ -34,9 +33,9 @@ FailureKind KindOfReturnCode(std::string_view code) {
 
 }  // namespace
 
-Text Official_DetectionAddress(std::string_view base, std::string_view number,
+std::string Official_DetectionAddress(std::string_view base, std::string_view number,
                                std::string_view key) {
-  return Text(base) + "/autonumber/auto?num=" + Query_PercentEncode(number) +
+  return std::string(base) + "/autonumber/auto?num=" + Query_PercentEncode(number) +
          "&key=" + Query_PercentEncode(key);
 }
 
@@ -47,12 +46,12 @@ std::vector<CompanyCandidate> Official_ReadCandidates(std::string_view reply) {
   for (const Json& item : list) {
     std::string code = StringMember(item, "comCode");
     if (code.empty()) continue;
-    candidates.push_back({Code_Utf8ToAnsi(code), Code_Utf8ToAnsi(StringMember(item, "name"))});
+    candidates.push_back({code, StringMember(item, "name")});
   }
   return candidates;
 }
 
-Text Official_QueryParam(std::string_view company, std::string_view number,
+std::string Official_QueryParam(std::string_view company, std::string_view number,
                          std::string_view phone) {
   nlohmann::ordered_json param;
   param["com"] = std::string(company);
@@ -62,7 +61,7 @@ Text Official_QueryParam(std::string_view company, std::string_view number,
   return param.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-Text Official_Sign(std::string_view param, std::string_view key, std::string_view customer) {
+std::string Official_Sign(std::string_view param, std::string_view key, std::string_view customer) {
   const std::string signed_ = std::string(param) + std::string(key) + std::string(customer);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
@@ -70,7 +69,7 @@ Text Official_Sign(std::string_view param, std::string_view key, std::string_vie
     return {};
   }
   static constexpr char Hex[] = "0123456789ABCDEF";
-  Text sign;
+  std::string sign;
   for (unsigned int i = 0; i < length; ++i) {
     sign += Hex[digest[i] >> 4];
     sign += Hex[digest[i] & 0x0F];
@@ -81,9 +80,9 @@ Text Official_Sign(std::string_view param, std::string_view key, std::string_vie
 WebRequest Official_QueryRequest(std::string_view base, const OfficialAccount& account,
                                  std::string_view company, std::string_view number,
                                  std::string_view phone) {
-  const Text param = Official_QueryParam(company, number, phone);
+  const std::string param = Official_QueryParam(company, number, phone);
   WebRequest request;
-  request.url = Text(base) + "/poll/query.do";
+  request.url = std::string(base) + "/poll/query.do";
   request.method = HttpMethod::Post;
   request.postText = "customer=" + Query_PercentEncode(account.customer) +
                      "&sign=" + Official_Sign(param, account.key, account.customer) +
@@ -101,6 +100,5 @@ std::optional<QueryFailure> Official_ReadRefusal(std::string_view reply) {
   if (!refused && code.empty()) return std::nullopt;
   const std::string message = StringMember(object, "message");
   return QueryFailure{KindOfReturnCode(code),
-                      Code_Utf8ToAnsi("the service refused the query (code " + code + "): " +
-                                      message)};
+                      "the service refused the query (code " + code + "): " + message};
 }

@@ -14,18 +14,19 @@
 // The addresses go on the base the caller gives: https, the host, no
 // trailing slash.
 
-// GET {base}/autonumber/auto?num=NUMBER&key=KEY
-Text Official_DetectionAddress(std::string_view base, std::string_view number,
+// GET {base}/autonumber/auto?num=NUMBER&key=KEY, the number percent-encoded
+// as the web endpoints get it.
+std::string Official_DetectionAddress(std::string_view base, std::string_view number,
                                std::string_view key);
 // The detection reply's list: [{"comCode":"yuantong","name":"圆通速递",...}, ...].
 std::vector<CompanyCandidate> Official_ReadCandidates(std::string_view reply);
 
 // The JSON text of the query's "param" field, members in the order
 // com, num, phone (only when given), resultv2. Inputs are UTF-8.
-Text Official_QueryParam(std::string_view company, std::string_view number,
+std::string Official_QueryParam(std::string_view company, std::string_view number,
                          std::string_view phone);
 // Upper-case hex MD5 of param + key + customer, over exactly the bytes sent.
-Text Official_Sign(std::string_view param, std::string_view key, std::string_view customer);
+std::string Official_Sign(std::string_view param, std::string_view key, std::string_view customer);
 // POST {base}/poll/query.do with the form fields customer, sign and param.
 WebRequest Official_QueryRequest(std::string_view base, const OfficialAccount& account,
                                  std::string_view company, std::string_view number,

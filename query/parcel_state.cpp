@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "text/code_page.h"
 
 namespace {
 constexpr const char* Names[] = {"在途", "揽收", "疑难", "签收", "退签", "派件", "退回", "转投",
@@ -12,7 +11,7 @@ constexpr int StateCount = static_cast<int>(sizeof(Names) / sizeof(Names[0]));
 
 std::optional<int> State_Number(const TraceReplyFacts& trace) {
   if (!trace.state) return std::nullopt;
-  const Text& text = *trace.state;
+  const std::string& text = *trace.state;
   int value = -1;
   auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (failure != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -20,9 +19,9 @@ std::optional<int> State_Number(const TraceReplyFacts& trace) {
   return value;
 }
 
-Text State_Name(int state) {
+std::string State_Name(int state) {
   if (state < 0 || state >= StateCount) return {};
-  return Gbk(Names[state]);
+  return Names[state];
 }
 
 bool State_Delivered(const TraceReplyFacts& trace) { return trace.ischeck == "1"; }

@@ -2,9 +2,8 @@
 // Why a query wrote the error text instead of a report: one kind a script can
 // act on and one line a person can read.
 
+#include <string>
 #include <string_view>
-
-#include "text/text_primitives.h"
 
 enum class FailureKind {
   Network,        // could not resolve, connect, shake hands or finish in time
@@ -20,7 +19,7 @@ enum class FailureKind {
 
 struct QueryFailure {
   FailureKind kind = FailureKind::Unreadable;
-  Text message;  // code page 936; never holds the official API's key
+  std::string message;  // UTF-8; never holds the official API's key
 };
 
 // "network", "http", "no-company", ...: the names scripts see.

@@ -4,93 +4,37 @@
 #include <utility>
 
 #include "query/failure_reasons.h"
+#include "query/method_runs.h"
 #include "query/official_api.h"
 #include "query/reply_reading.h"
-#include "query/report_clock.h"
 #include "query/track_service.h"
 #include "text/code_page.h"
 #include "text/text_between.h"
-#include "text/unescape.h"
 
 namespace {
 
-// Where a lazy time group of method two runs over the location member; it is
-// removed from both pieces of every entry.
-constexpr std::string_view LocationDelimiter = "\",\"location\":\"";
-
-struct MethodPattern {
-  QueryMethod method;
-  std::string_view pattern;
-  int timeGroup;
-  int contextGroup;
-};
-
-constexpr MethodPattern MethodOnePattern{
-    QueryMethod::One,
-    R"re({"time":"(.*?)","location":"(.*?)","context":"(.*?)","ftime":"(.*?)"})re", 1, 3};
-constexpr MethodPattern MethodTwoPattern{
-    QueryMethod::Two, R"re({"time":"(.*?)","context":"(.*?)","ftime":"(.*?)"})re", 1, 2};
-
-// The body of a GET, cut at its first zero byte as a page fetch cuts it.
-Text FetchPage(const QuerySource& source, const Text& address, WebOutcome& outcome) {
-  FetchedPage page = source.exchange(WebRequest{.url = address});
-  outcome = std::move(page.outcome);
+// The body of a request, cut at its first zero byte as a page fetch cuts it.
+std::string Exchange(const QuerySource& source, const WebRequest& request,
+                     ExchangeRecord& record) {
+  record.sent = true;
+  FetchedPage page = source.exchange(request);
+  record.outcome = std::move(page.outcome);
   return Bytes_TakeText(std::move(page.body));
 }
 
 // An empty number is never sent: the exchange counts as failed.
-Text FetchForNumber(const QuerySource& source, const Text& number, const Text& address,
-                    ExchangeRecord& record) {
+std::string FetchForNumber(const QuerySource& source, const Text& number, const Text& address,
+                           ExchangeRecord& record) {
   if (number.empty()) return {};
-  record.sent = true;
-  return FetchPage(source, address, record.outcome);
-}
-
-Text WithoutLocationDelimiter(Text text) {
-  // A piece without a double quote cannot hold the delimiter and needs no
-  // pass through Text_ReplacePairs, which keeps long reports cheap.
-  if (text.find('"') == Text::npos) return text;
-  return Text_ReplacePairs(text, LocationDelimiter, "");
-}
-
-// The web endpoints' replies are read with the method's pattern, as the
-// window has always read them.
-MethodRun RunPattern(const MethodPattern& pattern, const Text& replyText, RegexObject* sourceRegex) {
-  std::optional<RegexObject> own;
-  RegexObject& regex = sourceRegex ? *sourceRegex : own.emplace();
-  regex.Create(Text(pattern.pattern), replyText);
-  MethodRun run;
-  run.method = pattern.method;
-  const int matchCount = regex.MatchCount();
-  run.entries.reserve(matchCount > 0 ? static_cast<size_t>(matchCount) : 0);
-  for (int entryIndex = 1; entryIndex <= matchCount; ++entryIndex) {
-    Text time = Text_UnescapeUnicode(regex.SubMatchText(entryIndex, pattern.timeGroup));
-    Text context = Text_UnescapeUnicode(regex.SubMatchText(entryIndex, pattern.contextGroup));
-    run.entries.push_back(
-        {WithoutLocationDelimiter(std::move(time)), WithoutLocationDelimiter(std::move(context))});
-  }
-  run.finishedAt = Query_CurrentTime();
-  return run;
-}
-
-// The official API's entries carry more members than the patterns expect,
-// so they are shown as read by member name.
-MethodRun RunByMemberName(QueryMethod method, const TraceReplyFacts& trace) {
-  MethodRun run;
-  run.method = method;
-  for (const ReplyEntry& entry : trace.entries) {
-    run.entries.push_back({entry.time.value_or(Text()), entry.context.value_or(Text())});
-  }
-  run.finishedAt = Query_CurrentTime();
-  return run;
+  return Exchange(source, WebRequest{.url = address}, record);
 }
 
 bool Echoes(const Text& echoed, const Text& number) { return !number.empty() && echoed == number; }
 
 // Hides a source's keys in anything that might be shown.
-Text WithoutSecrets(Text text, const std::vector<std::string>& secrets) {
+std::string WithoutSecrets(std::string text, const std::vector<std::string>& secrets) {
   for (const std::string& secret : secrets) {
-    for (size_t at = text.find(secret); at != Text::npos; at = text.find(secret, at)) {
+    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at)) {
       text.replace(at, secret.size(), "***");
     }
   }
@@ -100,14 +44,16 @@ Text WithoutSecrets(Text text, const std::vector<std::string>& secrets) {
 struct Exchanges {
   ExchangeRecord detection;
   ExchangeRecord trace;
-  Text replyText;  // the trace reply in code page 936
+  std::string reply;  // the trace reply as fetched, UTF-8
+  Text replyText;     // the web endpoints' trace reply in code page 936, which the methods read
+  Text echoedNumber;  // as cut from replyText
 };
 
-void DetectOnWeb(const QuerySource& source, const SourceSettings& settings, QueryResult& result,
-                 Exchanges& exchanges) {
-  const Text detection =
-      FetchForNumber(source, result.number, Query_DetectionAddress(settings.base, result.number),
-                     exchanges.detection);
+void DetectOnWeb(const QuerySource& source, const SourceSettings& settings, const Text& number,
+                 QueryResult& result, Exchanges& exchanges) {
+  const std::string detection = FetchForNumber(
+      source, number, Query_DetectionAddress(settings.base, number), exchanges.detection);
+  // Cut as fetched: the code is the service's own UTF-8, as it goes back out.
   result.companyCode = Text_Between(detection, "[{\"comCode\":\"", "\",\"id\":\"");
   result.candidates = Reply_ReadCandidates(detection);
 }
@@ -117,18 +63,19 @@ void TraceOnWeb(const QuerySource& source, const SourceSettings& settings, Query
   const Text number = source.number();
   Text address = Query_TraceAddress(settings.base, result.companyCode, number);
   if (!options.phone.empty()) address += "&phone=" + Query_PercentEncode(options.phone);
-  exchanges.replyText = Code_Utf8ToAnsi(FetchForNumber(source, number, address, exchanges.trace));
-  result.echoedNumber = Text_Between(exchanges.replyText, "\"nu\":\"", "\",\"");
-  result.trace = Reply_ReadTrace(exchanges.replyText);
+  exchanges.reply = FetchForNumber(source, number, address, exchanges.trace);
+  result.trace = Reply_ReadTrace(exchanges.reply);
+  // The one conversion to code page 936, for the echo's cut and the methods.
+  exchanges.replyText = Code_Utf8ToAnsi(exchanges.reply);
+  exchanges.echoedNumber = Text_Between(exchanges.replyText, "\"nu\":\"", "\",\"");
 }
 
 // Detection of the official API; a refusal ends the query before the trace.
 std::optional<QueryFailure> DetectOfficially(const QuerySource& source,
-                                             const SourceSettings& settings, QueryResult& result,
-                                             Exchanges& exchanges) {
-  const Text reply = FetchForNumber(
-      source, result.number,
-      Official_DetectionAddress(settings.base, result.number, settings.official.key),
+                                             const SourceSettings& settings, const Text& number,
+                                             QueryResult& result, Exchanges& exchanges) {
+  const std::string reply = FetchForNumber(
+      source, number, Official_DetectionAddress(settings.base, number, settings.official.key),
       exchanges.detection);
   if (auto refusal = Official_ReadRefusal(reply)) {
     refusal->kind = FailureKind::Credentials;
@@ -142,17 +89,15 @@ std::optional<QueryFailure> DetectOfficially(const QuerySource& source,
 std::optional<QueryFailure> TraceOfficially(const QuerySource& source,
                                             const SourceSettings& settings, QueryResult& result,
                                             const QueryOptions& options, Exchanges& exchanges) {
-  const Text number = source.number();
-  if (number.empty()) return std::nullopt;
-  exchanges.trace.sent = true;
-  FetchedPage page = source.exchange(Official_QueryRequest(
-      settings.base, settings.official, result.companyCode, Code_GbkToUtf8(number), options.phone));
-  exchanges.trace.outcome = std::move(page.outcome);
-  const Text reply = Bytes_TakeText(std::move(page.body));
-  exchanges.replyText = Code_Utf8ToAnsi(reply);
-  result.trace = Reply_ReadTrace(exchanges.replyText);
-  result.echoedNumber = result.trace.number.value_or(Text());
-  return Official_ReadRefusal(reply);
+  if (source.number().empty()) return std::nullopt;
+  exchanges.reply = Exchange(source,
+                             Official_QueryRequest(settings.base, settings.official,
+                                                   result.companyCode, source.numberAsGiven(),
+                                                   options.phone),
+                             exchanges.trace);
+  result.trace = Reply_ReadTrace(exchanges.reply);
+  exchanges.echoedNumber = Code_Utf8ToAnsi(result.trace.number.value_or(std::string()));
+  return Official_ReadRefusal(exchanges.reply);
 }
 
 }  // namespace
@@ -161,7 +106,8 @@ QueryResult Query_Perform(QueryKind kind, const QueryOptions& options,
                           const QuerySource& source) {
   QueryResult result;
   result.kind = kind;
-  result.number = source.number();
+  const Text firstNumber = source.number();
+  result.number = source.numberAsGiven();
   const SourceSettings settings =
       options.sources.empty() ? Source_BuiltIn(SourceId::Kuaidi100) : options.sources.front();
   const bool official = settings.id == SourceId::Kuaidi100Official;
@@ -171,15 +117,15 @@ QueryResult Query_Perform(QueryKind kind, const QueryOptions& options,
   if (options.company) {
     result.companyCode = *options.company;
   } else if (official) {
-    refusal = DetectOfficially(source, settings, result, exchanges);
+    refusal = DetectOfficially(source, settings, firstNumber, result, exchanges);
   } else {
-    DetectOnWeb(source, settings, result, exchanges);
+    DetectOnWeb(source, settings, firstNumber, result, exchanges);
   }
-  if (!refusal && official && !result.number.empty() && result.companyCode.empty() &&
+  if (!refusal && official && !firstNumber.empty() && result.companyCode.empty() &&
       !Failure_OfExchange(exchanges.detection)) {
     refusal = QueryFailure{FailureKind::NoCompany,
-                           Gbk("the service could not tell which courier the number belongs to; "
-                               "name one with --company")};
+                           "the service could not tell which courier the number belongs to; "
+                           "name one with --company"};
   }
   if (!refusal) {
     if (official) {
@@ -190,18 +136,19 @@ QueryResult Query_Perform(QueryKind kind, const QueryOptions& options,
   }
 
   const Text number = source.number();
-  result.matched = !refusal && Echoes(result.echoedNumber, number);
+  result.matched = !refusal && Echoes(exchanges.echoedNumber, number);
   if (result.matched) {
-    for (const MethodPattern& pattern : {MethodOnePattern, MethodTwoPattern}) {
-      if (!source.methodChecked(pattern.method)) continue;
+    for (QueryMethod method : {QueryMethod::One, QueryMethod::Two}) {
+      if (!source.methodChecked(method)) continue;
       result.methods.push_back(
-          official ? RunByMemberName(pattern.method, result.trace)
-                   : RunPattern(pattern, exchanges.replyText, source.regex));
+          official ? Method_RunByMemberName(method, result.trace)
+                   : Method_RunPattern(method, exchanges.replyText, source.regex));
     }
   } else {
     QueryFailure failure = refusal ? *refusal
-                                   : Failure_OfMismatch(result, number, exchanges.detection,
-                                                        exchanges.trace, exchanges.replyText,
+                                   : Failure_OfMismatch(result, source.numberAsGiven(),
+                                                        exchanges.detection, exchanges.trace,
+                                                        exchanges.reply,
                                                         options.company.has_value());
     failure.message = WithoutSecrets(std::move(failure.message), Source_Secrets(settings));
     result.failure = std::move(failure);

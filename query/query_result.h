@@ -1,32 +1,34 @@
 #pragma once
 // The facts of one query, as one value: what was asked, what the two
 // replies said, and what each method run shows. The report, the command
-// line's JSON and anything that compares runs are made from this value;
-// nothing reads a report back.
+// line's JSON, the watch list and the notifications are made from this
+// value; nothing reads a report back.
+//
+// The facts are UTF-8 and keep every character the reply or the user gave;
+// only the method runs hold code page 936, because they are what the
+// report's frames show (query/report_frames.h).
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "query/query_failure.h"
-#include "text/date_time.h"
-#include "text/text_primitives.h"
+#include "query/report_frames.h"
 
 // A button query empties the report box and writes hint lines; a timed
 // query appends and writes none.
 enum class QueryKind { Button, Timed };
 
-enum class QueryMethod { One = 1, Two = 2 };
-
-// One company the detection reply offered, read from its "auto" list by
-// member name; the name is empty where the reply gives none.
+// One company the detection reply offered, read from its list by member
+// name; the name is empty where the reply gives none.
 struct CompanyCandidate {
-  Text code;
-  Text name;
+  std::string code;
+  std::string name;
 };
 
 // One member of a reply entry: absent (or null) when the reply has no such
 // member; a value of another JSON type is kept as its JSON text.
-using ReplyValue = std::optional<Text>;
+using ReplyValue = std::optional<std::string>;
 
 // One entry of the trace reply's "data" list, read by member name, so the
 // order in which the service writes the members does not matter.
@@ -50,27 +52,22 @@ struct TraceReplyFacts {
   std::vector<ReplyEntry> entries;
 };
 
-// One entry as a method's frame shows it: the decoded time and description,
-// without the separator between them and the line break after them.
-struct ShownEntry {
-  Text time;
-  Text context;
-};
+// An entry's time and description, as what the watch list stores and a
+// notification shows. Two entries are the same when their time and text are.
+struct EntryText {
+  std::string time;
+  std::string context;
 
-struct MethodRun {
-  QueryMethod method = QueryMethod::One;
-  std::vector<ShownEntry> entries;
-  DateTime finishedAt;  // the moment the frame's end banner names
+  bool operator==(const EntryText&) const = default;
 };
 
 struct QueryResult {
   QueryKind kind = QueryKind::Button;
-  Text number;                              // as typed, read before the first request
-  Text companyCode;                         // as cut from the detection reply
+  std::string number;                       // as given, read before the first request
+  std::string companyCode;                  // as cut from the detection reply, or as given
   std::vector<CompanyCandidate> candidates;
   TraceReplyFacts trace;
-  Text echoedNumber;                        // as cut from the trace reply
-  bool matched = false;                     // the reply echoed the typed number
+  bool matched = false;                     // the reply echoed the number
   std::vector<MethodRun> methods;           // in the order they ran, method one first
   std::optional<QueryFailure> failure;      // why, when the reply did not match
 };

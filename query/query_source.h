@@ -7,15 +7,19 @@
 // thread.
 
 #include <functional>
+#include <string>
 
 #include "query/query_result.h"
 #include "regex/regex_object.h"
 #include "web/web_access.h"
 
 struct QuerySource {
-  // Code page 936, as the window holds it and as it is sent and compared;
-  // read afresh for each use.
+  // The number in code page 936, as the window holds it and as the requests
+  // send it and the echo is compared with it; read afresh for each use.
   std::function<Text()> number;
+  // The same number as the user gave it, UTF-8, for the facts and for the
+  // services that take UTF-8.
+  std::function<std::string()> numberAsGiven;
   std::function<bool(QueryMethod)> methodChecked;
   std::function<FetchedPage(const WebRequest&)> exchange;
   // The object both methods run on, which keeps the matches of the last run;
@@ -23,6 +27,7 @@ struct QuerySource {
   RegexObject* regex = nullptr;
 };
 
-// One number (code page 936) and the chosen methods; exchanges on the
-// calling thread, each method run on a regex of its own.
-QuerySource Query_FixedSource(Text number, bool methodOne, bool methodTwo);
+// One number (UTF-8, sent in code page 936 as the window sends it) and the
+// chosen methods; exchanges on the calling thread, each method run on a
+// regex of its own.
+QuerySource Query_FixedSource(std::string number, bool methodOne, bool methodTwo);

@@ -7,9 +7,9 @@ bool IsUnreserved(unsigned char c) {
 }
 }  // namespace
 
-Text Query_PercentEncode(std::string_view text) {
+std::string Query_PercentEncode(std::string_view text) {
   static constexpr char Hex[] = "0123456789ABCDEF";
-  Text encoded;
+  std::string encoded;
   encoded.reserve(text.size());
   for (char ch : text) {
     auto c = static_cast<unsigned char>(ch);
@@ -24,15 +24,15 @@ Text Query_PercentEncode(std::string_view text) {
   return encoded;
 }
 
-Text Query_DetectionAddress(std::string_view base, std::string_view number) {
-  return Text(base) + "/autonumber/autoComNum?text=" + Query_PercentEncode(number);
+std::string Query_DetectionAddress(std::string_view base, std::string_view number) {
+  return std::string(base) + "/autonumber/autoComNum?text=" + Query_PercentEncode(number);
 }
 
-Text Query_TraceAddress(std::string_view base, std::string_view companyCode,
+std::string Query_TraceAddress(std::string_view base, std::string_view companyCode,
                         std::string_view number) {
   // The company code comes from a reply, so it is encoded like the number: a
   // real code ("yuantong") is unchanged, while "&", "#" or a line break in a
   // hostile reply cannot add parameters or cut the address. The tail is constant.
-  return Text(base) + "/query?type=" + Query_PercentEncode(companyCode) + "&postid=" +
+  return std::string(base) + "/query?type=" + Query_PercentEncode(companyCode) + "&postid=" +
          Query_PercentEncode(number) + "&id=1&valicode=&temp=0.8770382014516336";
 }

@@ -2,16 +2,16 @@
 // The tracking service's two request addresses, on a base address the caller
 // gives (scheme, host and optional port, no trailing slash).
 
+#include <string>
 #include <string_view>
-
-#include "text/text_primitives.h"
 
 // Every byte outside A-Z a-z 0-9 - . _ ~ as %XX (upper-case hex), so no typed
 // character can end or alter a query value.
-Text Query_PercentEncode(std::string_view text);
+std::string Query_PercentEncode(std::string_view text);
 
 // The company-detection address of a number, and the trace address of a
-// company code and a number; the number goes in percent-encoded.
-Text Query_DetectionAddress(std::string_view base, std::string_view number);
-Text Query_TraceAddress(std::string_view base, std::string_view companyCode,
+// company code and a number. The number goes in percent-encoded as the
+// window holds it (code page 936); the company code as the service wrote it.
+std::string Query_DetectionAddress(std::string_view base, std::string_view number);
+std::string Query_TraceAddress(std::string_view base, std::string_view companyCode,
                         std::string_view number);

@@ -6,6 +6,15 @@
 // gives -1. A byte set is a counted byte string that may hold zero bytes; both
 // are std::string here, the aliases only say which one a signature means.
 //
+// Text is code page 936 and nothing else, so it appears only where that code
+// page belongs: these routines (text/, regex/), the two methods' regex
+// subject and escape decoding, the report that Ui_AppendText receives and the
+// rest of the window seam and its logic (window/), and the command line's
+// --encoding gbk. Every other string (the facts of a query, the watch list,
+// notifications, JSON, messages) is UTF-8 in a plain std::string and keeps
+// every character; tests/include_layers_test.sh checks that no Text reaches
+// the folders and headers that hold only UTF-8.
+//
 // Nothing here fails loudly: out-of-range arguments give the empty text or an
 // unchanged copy, as each routine says.
 

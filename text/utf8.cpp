@@ -119,3 +119,11 @@ void Utf8_AppendFromUtf16(std::u16string_view units, std::string& out) {
   }
   out.resize(write - out.data());
 }
+
+std::string Utf8_Repaired(std::string_view utf8) {
+  std::u16string units;
+  Utf8_AppendUtf16(utf8, units);
+  std::string repaired;
+  Utf8_AppendFromUtf16(units, repaired);
+  return repaired;
+}

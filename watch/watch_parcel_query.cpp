@@ -2,27 +2,19 @@
 
 #include "query/parcel_state.h"
 #include "query/query_procedure.h"
-#include "text/code_page.h"
+#include "query/reply_reading.h"
 
 namespace {
-
-std::vector<ParcelTraceEntry> EntriesOf(const QueryResult& result) {
-  std::vector<ParcelTraceEntry> entries;
-  for (const ReplyEntry& entry : result.trace.entries) {
-    entries.push_back({entry.time.value_or(Text()), entry.context.value_or(Text())});
-  }
-  return entries;
-}
 
 ParcelQueryResult FactsOf(const QueryResult& result) {
   ParcelQueryResult facts;
   facts.succeeded = result.matched;
   if (result.failure) {
     facts.failureKind = std::string(Failure_KindName(result.failure->kind));
-    facts.failureMessage = Code_GbkToUtf8(result.failure->message);
+    facts.failureMessage = result.failure->message;
   }
   if (result.matched) {
-    facts.entries = EntriesOf(result);
+    facts.entries = Reply_EntryTexts(result.trace);
     facts.state = State_Number(result.trace);
     facts.delivered = State_Delivered(result.trace);
   }
@@ -35,7 +27,7 @@ ParcelQueryResult FactsOf(const QueryResult& result) {
 ParcelQuery Watch_ParcelQuery(QueryOptions base) {
   return [base = std::move(base)](const WatchedParcel& parcel) {
     QueryOptions options = base;
-    if (!parcel.company.empty()) options.company = Code_GbkToUtf8(parcel.company);
+    if (!parcel.company.empty()) options.company = parcel.company;
     options.phone = parcel.phone;
     // The entries are read by member name; no method needs to run.
     return FactsOf(Query_Perform(QueryKind::Button, options,

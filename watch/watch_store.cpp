@@ -1,33 +1,10 @@
 #include "watch/watch_store.h"
 
-#include <algorithm>
-
-#include "text/code_page.h"
-#include "text/utf8.h"
-
 namespace {
 
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// The file keeps UTF-8; the core speaks code page 936. Both ways convert the
-// whole counted text, so a zero byte from a service does not cut it short;
-// only a text with one takes the slower way round through UTF-16. Numbers,
-// times and codes are ASCII, which both encodings write alike.
-std::string ToFile(const Text& text) { return IsAscii(text) ? text : Code_GbkToUtf8(text); }
-Text FromFile(std::string utf8) {
-  if (IsAscii(utf8)) return utf8;
-  if (utf8.find('\0') == std::string::npos) return Code_Utf8ToAnsi(utf8);
-  std::u16string units;
-  Utf8_AppendUtf16(utf8, units);
-  return Code_Utf16ToGbk(units);
-}
-
-std::optional<int64_t> ParcelId(SqlDatabase& database, const Text& number) {
+std::optional<int64_t> ParcelId(SqlDatabase& database, const std::string& number) {
   auto find = database.Cached("SELECT id FROM parcels WHERE number = ?");
-  find->Bind(1, ToFile(number));
+  find->Bind(1, number);
   if (!find->Step()) return std::nullopt;
   return find->Integer(0);
 }
@@ -46,7 +23,7 @@ std::optional<int> Watch_ServiceState(const ParcelQueryResult& result) {
 WatchStore::WatchStore(const std::string& path, WatchAccess access)
     : database_(Watch_OpenDatabase(path, access)) {}
 
-AddOutcome WatchStore::AddOrUpdate(const Text& number, const ParcelChanges& changes, int64_t now) {
+AddOutcome WatchStore::AddOrUpdate(const std::string& number, const ParcelChanges& changes, int64_t now) {
   SqlDatabase& database = *database_;
   SqlTransaction transaction(database);
   std::optional<int64_t> id;
@@ -54,7 +31,7 @@ AddOutcome WatchStore::AddOrUpdate(const Text& number, const ParcelChanges& chan
   std::string phone;
   {
     auto find = database.Cached("SELECT id, company, phone FROM parcels WHERE number = ?");
-    if (find->Bind(1, ToFile(number)).Step()) {
+    if (find->Bind(1, number).Step()) {
       id = find->Integer(0);
       company = find->Text(1);
       phone = find->Text(2);
@@ -63,25 +40,25 @@ AddOutcome WatchStore::AddOrUpdate(const Text& number, const ParcelChanges& chan
   if (!id) {
     database.Cached("INSERT INTO parcels (number, name, company, phone, added_at)"
                     " VALUES (?, ?, ?, ?, ?)")
-        ->Bind(1, ToFile(number))
-        .Bind(2, ToFile(changes.name.value_or(Text())))
-        .Bind(3, ToFile(changes.company.value_or(Text())))
-        .Bind(4, ToFile(changes.phone.value_or(Text())))
+        ->Bind(1, number)
+        .Bind(2, changes.name.value_or(std::string()))
+        .Bind(3, changes.company.value_or(std::string()))
+        .Bind(4, changes.phone.value_or(std::string()))
         .Bind(5, now)
         .Run();
     transaction.Commit();
     return AddOutcome::Added;
   }
-  bool newCompany = changes.company && ToFile(*changes.company) != company;
-  bool newPhone = changes.phone && ToFile(*changes.phone) != phone;
+  bool newCompany = changes.company && *changes.company != company;
+  bool newPhone = changes.phone && *changes.phone != phone;
   {
     // COALESCE keeps a field whose new value is bound as NULL (not given).
     auto update = database.Cached(
         "UPDATE parcels SET name = COALESCE(?, name), company = COALESCE(?, company),"
         " phone = COALESCE(?, phone) WHERE id = ?");
     int index = 1;
-    for (const std::optional<Text>* field : {&changes.name, &changes.company, &changes.phone}) {
-      if (*field) update->Bind(index, ToFile(**field));
+    for (const std::optional<std::string>* field : {&changes.name, &changes.company, &changes.phone}) {
+      if (*field) update->Bind(index, **field);
       else update->BindNull(index);
       ++index;
     }
@@ -96,9 +73,9 @@ AddOutcome WatchStore::AddOrUpdate(const Text& number, const ParcelChanges& chan
   return AddOutcome::Updated;
 }
 
-bool WatchStore::Remove(const Text& number) {
+bool WatchStore::Remove(const std::string& number) {
   // The entries go through the foreign key's ON DELETE CASCADE.
-  database_->Cached("DELETE FROM parcels WHERE number = ?")->Bind(1, ToFile(number)).Run();
+  database_->Cached("DELETE FROM parcels WHERE number = ?")->Bind(1, number).Run();
   return database_->Changes() > 0;
 }
 
@@ -110,9 +87,9 @@ std::vector<ParcelSummary> WatchStore::List() {
   parcels.reserve(static_cast<size_t>(database_->QueryInteger("SELECT count(*) FROM parcels")));
   while (rows->Step()) {
     ParcelSummary& parcel = parcels.emplace_back();
-    parcel.number = FromFile(rows->Text(0));
-    parcel.name = FromFile(rows->Text(1));
-    parcel.company = FromFile(rows->Text(rows->Text(2).empty() ? 3 : 2));
+    parcel.number = rows->Text(0);
+    parcel.name = rows->Text(1);
+    parcel.company = rows->Text(rows->Text(2).empty() ? 3 : 2);
     if (auto state = rows->OptionalInteger(4)) parcel.state = static_cast<int>(*state);
     parcel.delivered = rows->Integer(5) != 0;
     parcel.lastChecked = rows->OptionalInteger(6);
@@ -121,12 +98,12 @@ std::vector<ParcelSummary> WatchStore::List() {
       parcel.failureKind = rows->Text(8);
       parcel.failureMessage = rows->Text(9);
     }
-    if (!rows->IsNull(10)) parcel.latest = ParcelTraceEntry{FromFile(rows->Text(10)), FromFile(rows->Text(11))};
+    if (!rows->IsNull(10)) parcel.latest = ParcelTraceEntry{rows->Text(10), rows->Text(11)};
   }
   return parcels;
 }
 
-std::optional<std::vector<StoredEntry>> WatchStore::History(const Text& number) {
+std::optional<std::vector<StoredEntry>> WatchStore::History(const std::string& number) {
   SqlDatabase& database = *database_;
   // A read transaction, so the parcel and its entries come from one snapshot.
   database.Execute("BEGIN");
@@ -148,7 +125,7 @@ std::optional<std::vector<StoredEntry>> WatchStore::History(const Text& number) 
   rows->Bind(1, *id);
   std::vector<StoredEntry> entries;
   while (rows->Step()) {
-    entries.push_back({{FromFile(rows->Text(0)), FromFile(rows->Text(1))}, rows->Integer(2)});
+    entries.push_back({{rows->Text(0), rows->Text(1)}, rows->Integer(2)});
   }
   return entries;
 }
@@ -161,8 +138,8 @@ std::vector<DueParcel> WatchStore::DueParcels(int64_t now, Politeness politeness
   std::vector<DueParcel> parcels;
   while (rows->Step()) {
     parcels.push_back({rows->Integer(0),
-                       {FromFile(rows->Text(1)), FromFile(rows->Text(2)), FromFile(rows->Text(3)),
-                        FromFile(rows->Text(4))}});
+                       {rows->Text(1), rows->Text(2), rows->Text(3),
+                        rows->Text(4)}});
   }
   return parcels;
 }
@@ -214,7 +191,7 @@ RecordedCheck WatchStore::Record(int64_t id, const ParcelQueryResult& result, in
       " failure_message = NULL, state = COALESCE(?, state), delivered = (delivered OR ?),"
       " detected_company = CASE WHEN ? = '' THEN detected_company ELSE ? END WHERE id = ?");
   std::optional<int> state = Watch_ServiceState(result);
-  std::string company = ToFile(result.company);
+  const std::string& company = result.company;
   update->Bind(1, now)
       .Bind(2, now + Watch_WaitAfter(0))
       .Bind(3, state ? std::optional<int64_t>(*state) : std::nullopt)
@@ -232,7 +209,7 @@ RecordedCheck WatchStore::Record(int64_t id, const ParcelQueryResult& result, in
       "INSERT OR IGNORE INTO entries (parcel_id, time, context, first_seen) VALUES (?, ?, ?, ?)");
   for (auto entry = result.entries.rbegin(); entry != result.entries.rend(); ++entry) {
     insert->Reset();
-    insert->Bind(1, id).Bind(2, ToFile(entry->time)).Bind(3, ToFile(entry->context)).Bind(4, now);
+    insert->Bind(1, id).Bind(2, entry->time).Bind(3, entry->context).Bind(4, now);
     insert->Run();
     if (database.Changes() == 1) recorded.newEntries.push_back(*entry);
   }

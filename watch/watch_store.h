@@ -3,9 +3,8 @@
 // in one SQLite file (see watch_database.h for how it is opened and
 // watch_schema.cpp for its tables).
 //
-// The file holds UTF-8; this interface speaks code page 936 Text like the
-// rest of the core, except for the failure reasons, which are UTF-8 lines as
-// the query hands them over. Times are Unix seconds. Every change is one
+// Texts are UTF-8, in the file as in this interface, and keep every
+// character the user or the service gave. Times are Unix seconds. Every change is one
 // transaction, so a process killed at any point leaves each parcel either
 // before or after a whole change.
 
@@ -22,16 +21,16 @@
 
 // What `watch add` changes; an absent field keeps its value.
 struct ParcelChanges {
-  std::optional<Text> name;
-  std::optional<Text> company;
-  std::optional<Text> phone;
+  std::optional<std::string> name;
+  std::optional<std::string> company;
+  std::optional<std::string> phone;
 };
 
 // One row of the list.
 struct ParcelSummary {
-  Text number;
-  Text name;
-  Text company;  // as given, or else the one the last successful query used
+  std::string number;
+  std::string name;
+  std::string company;  // as given, or else the one the last successful query used
   std::optional<int> state;
   bool delivered = false;
   std::optional<ParcelTraceEntry> latest;  // the greatest time, then the last stored
@@ -74,13 +73,13 @@ class WatchStore {
   // Adds the parcel, or changes the given fields of the one that is there. A
   // new company or phone makes it due at once, its back-off forgotten: the
   // failures may have been for want of them.
-  AddOutcome AddOrUpdate(const Text& number, const ParcelChanges& changes, int64_t now);
+  AddOutcome AddOrUpdate(const std::string& number, const ParcelChanges& changes, int64_t now);
   // False when there was no such parcel. Its entries go with it.
-  bool Remove(const Text& number);
+  bool Remove(const std::string& number);
   // Every parcel in the order they were added.
   std::vector<ParcelSummary> List();
   // The parcel's entries oldest first; nullopt when there is no such parcel.
-  std::optional<std::vector<StoredEntry>> History(const Text& number);
+  std::optional<std::vector<StoredEntry>> History(const std::string& number);
 
   // The parcels that are not delivered and whose time has come, in the order
   // they were added.

@@ -2,35 +2,29 @@
 
 #include <algorithm>
 
-namespace {
+#include "query/reply_reading.h"
+#include "text/code_page.h"
 
-bool SameEntry(const ShownEntry& a, const ShownEntry& b) {
-  return a.time == b.time && a.context == b.context;
-}
-
-}  // namespace
-
-std::vector<ShownEntry> Query_TraceEntries(const QueryResult& result) {
-  std::vector<ShownEntry> entries;
-  if (result.trace.readable) {
-    for (const ReplyEntry& entry : result.trace.entries) {
-      entries.push_back({entry.time.value_or(Text()), entry.context.value_or(Text())});
+std::vector<EntryText> Query_TraceEntries(const QueryResult& result) {
+  if (result.trace.readable) return Reply_EntryTexts(result.trace);
+  std::vector<EntryText> entries;
+  if (!result.methods.empty()) {
+    for (const ShownEntry& shown : result.methods.front().entries) {
+      entries.push_back({Code_GbkToUtf8(shown.time), Code_GbkToUtf8(shown.context)});
     }
-  } else if (!result.methods.empty()) {
-    entries = result.methods.front().entries;
   }
   return entries;
 }
 
-std::vector<ShownEntry> TimedEntryMemory::NewEntries(const QueryResult& result) {
+std::vector<EntryText> TimedEntryMemory::NewEntries(const QueryResult& result) {
   if (!result.matched) return {};
-  std::vector<ShownEntry> entries = Query_TraceEntries(result);
-  std::vector<ShownEntry> fresh;
+  std::vector<EntryText> entries = Query_TraceEntries(result);
+  std::vector<EntryText> fresh;
   auto known = previous_.find(result.number);
   if (known != previous_.end()) {
-    for (const ShownEntry& entry : entries) {
-      bool seen = std::any_of(known->second.begin(), known->second.end(),
-                              [&entry](const ShownEntry& old) { return SameEntry(old, entry); });
+    for (const EntryText& entry : entries) {
+      const bool seen =
+          std::find(known->second.begin(), known->second.end(), entry) != known->second.end();
       if (!seen) fresh.push_back(entry);
     }
   }
@@ -38,9 +32,9 @@ std::vector<ShownEntry> TimedEntryMemory::NewEntries(const QueryResult& result) 
   return fresh;
 }
 
-std::optional<ShownEntry> Query_NewestEntry(const std::vector<ShownEntry>& entries) {
-  std::optional<ShownEntry> newest;
-  for (const ShownEntry& entry : entries) {
+std::optional<EntryText> Query_NewestEntry(const std::vector<EntryText>& entries) {
+  std::optional<EntryText> newest;
+  for (const EntryText& entry : entries) {
     if (!newest || entry.time > newest->time) newest = entry;
   }
   return newest;

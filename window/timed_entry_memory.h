@@ -6,13 +6,14 @@
 
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "query/query_result.h"
 
 // The trace entries of a run as the reply lists them (read by member name),
 // or, when the reply was not the service's JSON, what method one showed.
-std::vector<ShownEntry> Query_TraceEntries(const QueryResult& result);
+std::vector<EntryText> Query_TraceEntries(const QueryResult& result);
 
 class TimedEntryMemory {
  public:
@@ -21,12 +22,12 @@ class TimedEntryMemory {
   // number's first run only remembers (there is nothing to compare it
   // with), and a run whose reply did not match changes nothing, so a
   // failure in between does not make old entries look new.
-  std::vector<ShownEntry> NewEntries(const QueryResult& result);
+  std::vector<EntryText> NewEntries(const QueryResult& result);
 
  private:
-  std::map<Text, std::vector<ShownEntry>> previous_;
+  std::map<std::string, std::vector<EntryText>> previous_;
 };
 
 // The newest of some entries: the greatest time (the service writes
 // "YYYY-MM-DD hh:mm:ss", which sorts as text), the first listed on a tie.
-std::optional<ShownEntry> Query_NewestEntry(const std::vector<ShownEntry>& entries);
+std::optional<EntryText> Query_NewestEntry(const std::vector<EntryText>& entries);

@@ -18,7 +18,7 @@ TimedEntryMemory& Memory() {
 
 }  // namespace
 
-Text Window_WatchedName(const Text& number) {
+std::string Window_WatchedName(const std::string& number) {
   const std::string& path = Window_Settings().watchListPath;
   std::error_code ignored;
   if (path.empty() || !std::filesystem::is_regular_file(path, ignored)) return {};
@@ -35,9 +35,9 @@ Text Window_WatchedName(const Text& number) {
 
 void Window_OnTimedQueryTick() {
   const QueryResult result = Query_RunTimedReporting();
-  const std::optional<ShownEntry> newest = Query_NewestEntry(Memory().NewEntries(result));
+  const std::optional<EntryText> newest = Query_NewestEntry(Memory().NewEntries(result));
   if (!newest) return;
-  Text title = Window_WatchedName(result.number);
+  std::string title = Window_WatchedName(result.number);
   if (title.empty()) title = result.number;
   Ui_Notify(title, newest->time + "  " + newest->context);
 }

@@ -20,9 +20,9 @@ std::vector<void (*)()>& ExitRoutines() {
 
 FetchedPage WindowRuntime::Exchange(const WebRequest& request) { return Web_Exchange(request); }
 
-void WindowRuntime::Notify(const Text&, const Text&) {}
+void WindowRuntime::Notify(const std::string&, const std::string&) {}
 
-void Ui_Notify(const Text& title, const Text& body) {
+void Ui_Notify(const std::string& title, const std::string& body) {
   if (installedRuntime) installedRuntime->Notify(title, body);
 }
 

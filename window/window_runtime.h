@@ -48,9 +48,10 @@ class WindowRuntime {
   // painting until the reply is there.
   virtual FetchedPage Exchange(const WebRequest& request);
 
-  // Shows a desktop notification. Where the desktop has no notification
-  // service nothing is shown and nothing fails; this default shows nothing.
-  virtual void Notify(const Text& title, const Text& body);
+  // Shows a desktop notification; the texts are UTF-8. It never keeps the
+  // window thread waiting. Where the desktop has no notification service
+  // nothing is shown and nothing fails; this default shows nothing.
+  virtual void Notify(const std::string& title, const std::string& body);
 };
 
 // The runtime the Ui_* operations use; not owned. Nothing is installed at start.
@@ -83,5 +84,6 @@ FetchedPage Ui_Exchange(const WebRequest& request);
 // A GET of one address through Ui_Exchange, cut at its first zero byte as
 // Web_Fetch cuts it.
 Text Ui_FetchPage(const Text& url);
-// A desktop notification through the installed runtime; nothing without one.
-void Ui_Notify(const Text& title, const Text& body);
+// A desktop notification (UTF-8 texts) through the installed runtime;
+// nothing without one.
+void Ui_Notify(const std::string& title, const std::string& body);

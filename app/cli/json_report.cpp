@@ -10,16 +10,18 @@ namespace {
 // Keeps the members in the order the output promises.
 using Json = nlohmann::ordered_json;
 
-Json Utf8(const Text& text) { return Code_GbkToUtf8(text); }
+Json OrNull(const ReplyValue& value) { return value ? Json(*value) : Json(nullptr); }
 
-Json Utf8OrNull(const ReplyValue& value) { return value ? Utf8(*value) : Json(nullptr); }
-
+// What the report's frames show, converted from the report's code page 936
+// as the report text itself is: a character the code page lacks reads "?"
+// here as it does in the report.
 Json MethodsShown(const QueryResult& result) {
   Json methods = Json::array();
   for (const MethodRun& run : result.methods) {
     Json entries = Json::array();
     for (const ShownEntry& entry : run.entries) {
-      entries.push_back({{"time", Utf8(entry.time)}, {"context", Utf8(entry.context)}});
+      entries.push_back(
+          {{"time", Code_GbkToUtf8(entry.time)}, {"context", Code_GbkToUtf8(entry.context)}});
     }
     methods.push_back({{"method", static_cast<int>(run.method)}, {"entries", std::move(entries)}});
   }
@@ -29,10 +31,10 @@ Json MethodsShown(const QueryResult& result) {
 Json ReplyEntries(const TraceReplyFacts& trace) {
   Json entries = Json::array();
   for (const ReplyEntry& entry : trace.entries) {
-    entries.push_back({{"time", Utf8OrNull(entry.time)},
-                       {"ftime", Utf8OrNull(entry.ftime)},
-                       {"context", Utf8OrNull(entry.context)},
-                       {"location", Utf8OrNull(entry.location)}});
+    entries.push_back({{"time", OrNull(entry.time)},
+                       {"ftime", OrNull(entry.ftime)},
+                       {"context", OrNull(entry.context)},
+                       {"location", OrNull(entry.location)}});
   }
   return entries;
 }
@@ -40,8 +42,8 @@ Json ReplyEntries(const TraceReplyFacts& trace) {
 Json Candidates(const QueryResult& result) {
   Json candidates = Json::array();
   for (const CompanyCandidate& candidate : result.candidates) {
-    Json item = {{"code", Utf8(candidate.code)}};
-    if (!candidate.name.empty()) item["name"] = Utf8(candidate.name);
+    Json item = {{"code", candidate.code}};
+    if (!candidate.name.empty()) item["name"] = candidate.name;
     candidates.push_back(std::move(item));
   }
   return candidates;
@@ -50,15 +52,14 @@ Json Candidates(const QueryResult& result) {
 Json State(const TraceReplyFacts& trace) {
   const std::optional<int> state = State_Number(trace);
   if (!state) return nullptr;
-  return {{"number", *state}, {"name", Utf8(State_Name(*state))}};
+  return {{"number", *state}, {"name", State_Name(*state)}};
 }
 
 }  // namespace
 
 std::string Cli_JsonDocument(const QueryResult& result) {
   Json document = Json::object();
-  document["number"] = Utf8(result.number);
-  // The detection reply is cut as fetched, so the code is still the service's UTF-8.
+  document["number"] = result.number;
   document["company"] = result.companyCode;
   document["matched"] = result.matched;
   document["candidates"] = Candidates(result);
@@ -68,7 +69,7 @@ std::string Cli_JsonDocument(const QueryResult& result) {
   document["entries"] = ReplyEntries(result.trace);
   if (result.failure) {
     document["error"] = {{"kind", Failure_KindName(result.failure->kind)},
-                         {"message", Utf8(result.failure->message)}};
+                         {"message", result.failure->message}};
   }
   // Bytes that are not UTF-8 (a broken reply) come out as U+FFFD instead of
   // ending the program.

@@ -25,7 +25,7 @@ void WriteReport(const QueryResult& result, OutputEncoding encoding) {
 }
 
 void SayWhy(const QueryFailure& failure) {
-  std::fprintf(stderr, "parcora-query: %s\n", Code_GbkToUtf8(failure.message).c_str());
+  std::fprintf(stderr, "parcora-query: %s\n", failure.message.c_str());
 }
 
 // Runs one query and writes what it found.
@@ -67,7 +67,7 @@ int Cli_RunQueries(const CliOptions& options) {
   const bool methodOne = options.method == MethodChoice::One || options.method == MethodChoice::Both;
   const bool methodTwo = options.method == MethodChoice::Two || options.method == MethodChoice::Both;
   const QuerySource source =
-      Query_FixedSource(Code_Utf8ToAnsi(options.number), methodOne, methodTwo);
+      Query_FixedSource(options.number, methodOne, methodTwo);
   int status = StatusEchoed;
   if (options.everyMilliseconds > 0) {
     Cli_RunEvery(options.everyMilliseconds, options.count, [&] {

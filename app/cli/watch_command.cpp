@@ -6,7 +6,6 @@
 #include "notify/desktop_notifier.h"
 #include "source_choice.h"
 #include "terminal_text.h"
-#include "text/code_page.h"
 #include "watch/watch_check.h"
 #include "watch/watch_parcel_query.h"
 #include "watch/watch_paths.h"
@@ -30,20 +29,13 @@ void Complain(const std::string& message) {
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-std::optional<Text> ToCore(const std::optional<std::string>& utf8) {
-  if (!utf8) return std::nullopt;
-  return Code_Utf8ToAnsi(*utf8);
-}
-
 int Add(WatchStore& store, const WatchOptions& options) {
-  store.AddOrUpdate(Code_Utf8ToAnsi(options.number),
-                    {ToCore(options.name), ToCore(options.company), ToCore(options.phone)},
-                    Watch_Now());
+  store.AddOrUpdate(options.number, {options.name, options.company, options.phone}, Watch_Now());
   return StatusDone;
 }
 
 int Remove(WatchStore& store, const WatchOptions& options) {
-  if (store.Remove(Code_Utf8ToAnsi(options.number))) return StatusDone;
+  if (store.Remove(options.number)) return StatusDone;
   Complain(options.number + " is not on the watch list");
   return StatusFailed;
 }
@@ -62,13 +54,12 @@ int List(WatchStore& store, const WatchOptions& options) {
 }
 
 int History(WatchStore& store, const WatchOptions& options) {
-  Text number = Code_Utf8ToAnsi(options.number);
-  auto entries = store.History(number);
+  auto entries = store.History(options.number);
   if (!entries) {
     Complain(options.number + " is not on the watch list");
     return StatusFailed;
   }
-  Print(options.json ? Cli_WatchHistoryJson(number, *entries) : Cli_WatchHistoryText(*entries));
+  Print(options.json ? Cli_WatchHistoryJson(options.number, *entries) : Cli_WatchHistoryText(*entries));
   return StatusDone;
 }
 

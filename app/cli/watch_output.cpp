@@ -1,30 +1,25 @@
 #include "watch_output.h"
 
-#include <algorithm>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "query/parcel_state.h"
 #include "terminal_text.h"
-#include "text/code_page.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string Utf8(const Text& text) { return Code_GbkToUtf8(text); }
-std::string Shown(const Text& text) { return Cli_TerminalSafe(Code_GbkToUtf8(text)); }
-
 std::string StateText(std::optional<int> state) {
   if (!state) return "-";
-  const Text name = State_Name(*state);
-  return name.empty() ? std::to_string(*state) : Utf8(name);
+  const std::string name = State_Name(*state);
+  return name.empty() ? std::to_string(*state) : name;
 }
 
 Json StateJson(std::optional<int> state) {
   if (!state) return nullptr;
-  const Text name = State_Name(*state);
-  return {{"number", *state}, {"name", name.empty() ? Json(nullptr) : Json(Utf8(name))}};
+  const std::string name = State_Name(*state);
+  return {{"number", *state}, {"name", name.empty() ? Json(nullptr) : Json(name)}};
 }
 
 std::string LocalTime(int64_t seconds) {
@@ -37,25 +32,25 @@ std::string LocalTime(int64_t seconds) {
 }
 
 std::string Dump(const Json& document) {
-  // The texts come from code page 936 and are valid UTF-8; replace keeps a
-  // broken one from ending the program all the same.
+  // A text that is not UTF-8 (a file written by another program) comes out
+  // with U+FFFD instead of ending the program.
   return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-Json NameJson(const Text& name) { return name.empty() ? Json(nullptr) : Json(Utf8(name)); }
+Json NameJson(const std::string& name) { return name.empty() ? Json(nullptr) : Json(name); }
 
 Json EntryJson(const ParcelTraceEntry& entry) {
-  return {{"time", Utf8(entry.time)}, {"context", Utf8(entry.context)}};
+  return {{"time", entry.time}, {"context", entry.context}};
 }
 
 }  // namespace
 
 std::string Cli_WatchParcelTitle(const WatchedParcel& parcel) {
-  return Shown(parcel.name.empty() ? parcel.number : parcel.name);
+  return Cli_TerminalSafe(parcel.name.empty() ? parcel.number : parcel.name);
 }
 
 std::string Cli_WatchEntryLine(const ParcelTraceEntry& entry) {
-  return Shown(entry.time) + "  " + Shown(entry.context);
+  return Cli_TerminalSafe(entry.time) + "  " + Cli_TerminalSafe(entry.context);
 }
 
 void Cli_WriteWatchListText(const std::vector<ParcelSummary>& parcels,
@@ -64,12 +59,9 @@ void Cli_WriteWatchListText(const std::vector<ParcelSummary>& parcels,
   std::string text =
       "NUMBER\tNAME\tCOMPANY\tSTATE\tDELIVERED\tLATEST TIME\tLATEST ENTRY\tLAST CHECKED\tLAST FAILURE\n";
   // Written field by field into one text that is reused for each piece.
-  auto field = [&text](const Text& value) {
-    bool ascii = std::all_of(value.begin(), value.end(),
-                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  auto field = [&text](const std::string& value) {
     if (value.empty()) text += '-';
-    else if (ascii) Cli_AppendTerminalSafe(text, value);  // code page 936 and UTF-8 agree
-    else Cli_AppendTerminalSafe(text, Code_GbkToUtf8(value));
+    else Cli_AppendTerminalSafe(text, value);
     text += '\t';
   };
   size_t lines = 0;
@@ -79,8 +71,8 @@ void Cli_WriteWatchListText(const std::vector<ParcelSummary>& parcels,
     field(parcel.company);
     text += StateText(parcel.state);
     text += parcel.delivered ? "\tyes\t" : "\tno\t";
-    field(parcel.latest ? parcel.latest->time : Text());
-    field(parcel.latest ? parcel.latest->context : Text());
+    field(parcel.latest ? parcel.latest->time : std::string());
+    field(parcel.latest ? parcel.latest->context : std::string());
     text += parcel.lastChecked ? LocalTime(*parcel.lastChecked) : "-";
     text += '\t';
     if (parcel.failureKind) {
@@ -101,9 +93,9 @@ std::string Cli_WatchListJson(const std::vector<ParcelSummary>& parcels) {
   Json list = Json::array();
   for (const ParcelSummary& parcel : parcels) {
     Json item = Json::object();
-    item["number"] = Utf8(parcel.number);
+    item["number"] = parcel.number;
     item["name"] = NameJson(parcel.name);
-    item["company"] = parcel.company.empty() ? Json(nullptr) : Json(Utf8(parcel.company));
+    item["company"] = parcel.company.empty() ? Json(nullptr) : Json(parcel.company);
     item["state"] = StateJson(parcel.state);
     item["delivered"] = parcel.delivered;
     item["latest"] = parcel.latest ? EntryJson(*parcel.latest) : Json(nullptr);
@@ -123,33 +115,33 @@ std::string Cli_WatchListJson(const std::vector<ParcelSummary>& parcels) {
 std::string Cli_WatchHistoryText(const std::vector<StoredEntry>& entries) {
   std::string text;
   for (const StoredEntry& stored : entries) {
-    text += Shown(stored.entry.time) + "\t" + Shown(stored.entry.context) + "\n";
+    text += Cli_TerminalSafe(stored.entry.time) + "\t" + Cli_TerminalSafe(stored.entry.context) + "\n";
   }
   return text;
 }
 
-std::string Cli_WatchHistoryJson(const Text& number, const std::vector<StoredEntry>& entries) {
+std::string Cli_WatchHistoryJson(const std::string& number, const std::vector<StoredEntry>& entries) {
   Json list = Json::array();
   for (const StoredEntry& stored : entries) {
     Json item = EntryJson(stored.entry);
     item["firstSeen"] = LocalTime(stored.firstSeen);
     list.push_back(std::move(item));
   }
-  return Dump({{"number", Utf8(number)}, {"entries", std::move(list)}});
+  return Dump({{"number", number}, {"entries", std::move(list)}});
 }
 
 std::string Cli_WatchNewEntryLines(const ParcelCheckReport& parcel) {
   std::string title = Cli_WatchParcelTitle(parcel.parcel);
   std::string lines;
   for (const ParcelTraceEntry& entry : parcel.newEntries) {
-    lines += title + "\t" + Shown(entry.time) + "\t" + Shown(entry.context) + "\n";
+    lines += title + "\t" + Cli_TerminalSafe(entry.time) + "\t" + Cli_TerminalSafe(entry.context) + "\n";
   }
   return lines;
 }
 
 std::string Cli_WatchFailureLine(const ParcelCheckReport& parcel) {
-  std::string line = "parcora-query: " + Shown(parcel.parcel.number);
-  if (!parcel.parcel.name.empty()) line += " (" + Shown(parcel.parcel.name) + ")";
+  std::string line = "parcora-query: " + Cli_TerminalSafe(parcel.parcel.number);
+  if (!parcel.parcel.name.empty()) line += " (" + Cli_TerminalSafe(parcel.parcel.name) + ")";
   line += ": " + Cli_TerminalSafe(parcel.failureKind + ": " + parcel.failureMessage) + "\n";
   return line;
 }
@@ -158,7 +150,7 @@ std::string Cli_WatchCheckJson(const WatchCheckReport& report) {
   Json list = Json::array();
   for (const ParcelCheckReport& parcel : report.parcels) {
     Json item = Json::object();
-    item["number"] = Utf8(parcel.parcel.number);
+    item["number"] = parcel.parcel.number;
     item["name"] = NameJson(parcel.parcel.name);
     Json entries = Json::array();
     for (const ParcelTraceEntry& entry : parcel.newEntries) entries.push_back(EntryJson(entry));

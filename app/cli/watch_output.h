@@ -19,7 +19,7 @@ std::string Cli_WatchListJson(const std::vector<ParcelSummary>& parcels);
 
 // One line per entry, oldest first: its time and its text.
 std::string Cli_WatchHistoryText(const std::vector<StoredEntry>& entries);
-std::string Cli_WatchHistoryJson(const Text& number, const std::vector<StoredEntry>& entries);
+std::string Cli_WatchHistoryJson(const std::string& number, const std::vector<StoredEntry>& entries);
 
 // The new entries of one parcel, one line each: the name (or the number),
 // the entry's time, its text.

@@ -22,7 +22,7 @@ void Seed(const std::string& path) {
   const int64_t now = Watch_Now();
   auto add = [&](const char* number, const char* name) {
     ParcelChanges changes;
-    changes.name = Gbk(name);
+    changes.name = name;
     store.AddOrUpdate(number, changes, now - 7200);
   };
   add("YT1234567890", "书");
@@ -33,14 +33,14 @@ void Seed(const std::string& path) {
   moving.succeeded = true;
   moving.company = "yuantong";
   moving.state = 0;
-  moving.entries = {{"2016-09-22 07:48:21", Gbk("【上海市】 派件员正在为您派件")}};
+  moving.entries = {{"2016-09-22 07:48:21", "【上海市】 派件员正在为您派件"}};
   store.Record(due[0].id, moving, now - 600);
   ParcelQueryResult delivered;
   delivered.succeeded = true;
   delivered.company = "shunfeng";
   delivered.state = 3;
   delivered.delivered = true;
-  delivered.entries = {{"2016-09-21 16:02:44", Gbk("【深圳市】 已签收，签收人：前台")}};
+  delivered.entries = {{"2016-09-21 16:02:44", "【深圳市】 已签收，签收人：前台"}};
   store.Record(due[1].id, delivered, now - 900);
   ParcelQueryResult failed;
   failed.failureKind = "phone-required";

@@ -77,6 +77,29 @@ TEST(QueryProgramJson, EntriesDoNotDependOnMemberOrder) {
   EXPECT_EQ(scrambled["methods"], scrambledMethods) << scrambled["methods"].dump();
 }
 
+TEST(QueryProgramJson, FactsKeepEveryCharacterWhileTheReportShowsTheWindowsText) {
+  // 📦 and 䶮 have no place in code page 936: the report, and "methods" which
+  // mirrors it, show "?" for each, as the window does; the facts keep them.
+  TrackingService service;
+  service.ServeEntries({{"2016-09-22 08:05:03", "", Escaped("📦 到了 䶮"), "2016-09-22 08:05:03"}});
+  const std::vector<std::string> base = {"--service", service.BaseUrl()};
+  auto run = [&](std::vector<std::string> options) {
+    options.insert(options.begin(), base.begin(), base.end());
+    options.push_back("YT1");
+    ChildResult result = RunQuery(options);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    return result.out;
+  };
+
+  Json document = Json::parse(run({"--json"}), nullptr, false);
+  ASSERT_FALSE(document.is_discarded());
+  EXPECT_EQ(document["entries"][0]["context"], "📦 到了 䶮");
+  EXPECT_EQ(document["methods"][0]["entries"][0]["context"], "? 到了 ?");
+  EXPECT_NE(run({}).find("2016-09-22 08:05:03\u3000\u3000? 到了 ?\r\n\r\n"), std::string::npos);
+  EXPECT_NE(run({"--encoding", "gbk"}).find("\xA1\xA1\xA1\xA1? \xB5\xBD\xC1\xCB ?\r\n\r\n"),
+            std::string::npos);
+}
+
 TEST(QueryProgramJson, MismatchAndUnreadableReplies) {
   struct Row {
     const char* name;

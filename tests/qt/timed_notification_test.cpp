@@ -57,7 +57,7 @@ class TimedNotificationTest : public QtWindowTest {
   void TwoRunsWithANewEntry() {
     service_.ServeEntries({{"2016-09-21 20:00:00", "", "A", ""}});
     Tick();
-    service_.ServeEntries({{"2016-09-22 08:00:00", "", TrackingService::JsonEscape("【上海市】<b>派件</b>"), ""},
+    service_.ServeEntries({{"2016-09-22 08:00:00", "", TrackingService::JsonEscape("【上海市】<b>派件</b>📦䶮"), ""},
                            {"2016-09-21 20:00:00", "", "A", ""}});
     Tick();
   }
@@ -77,13 +77,15 @@ TEST_F(TimedNotificationTest, ANewEntryReachesTheNotificationServiceOnce) {
   ASSERT_TRUE(WaitUntil([&] { return standIn.Received().size() == 1; }));
   const ReceivedNotification received = standIn.Received()[0];
   EXPECT_EQ(received.summary, "YT1");
-  EXPECT_EQ(received.body, "2016-09-22 08:00:00  【上海市】&lt;b&gt;派件&lt;/b&gt;")
-      << "the newest entry, its markup escaped where the service reads markup";
+  EXPECT_EQ(received.body, "2016-09-22 08:00:00  【上海市】&lt;b&gt;派件&lt;/b&gt;📦䶮")
+      << "the newest entry whole, its markup escaped where the service reads markup";
   EXPECT_EQ(received.applicationName, "Parcora");
   Tick();
   QTest::qWait(200);
   EXPECT_EQ(standIn.Received().size(), 1u) << "nothing new, nothing sent";
   EXPECT_TRUE(ReportText().startsWith(reportBefore)) << "the report is appended to";
+  EXPECT_TRUE(ReportText().contains(U("【上海市】<b>派件</b>??")))
+      << "the report shows what code page 936 holds, as ever";
   EXPECT_EQ(ReportText().count(U("查询开始")), reportBefore.count(U("查询开始")) + 3);
 }
 

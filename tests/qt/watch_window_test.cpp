@@ -40,8 +40,8 @@ class GatedQuery {
       ParcelQueryResult result;
       result.succeeded = true;
       result.company = "yuantong";
-      result.entries = {{"2016-09-22 08:00:00", Gbk("【上海市】派件中")},
-                        {"2016-09-21 20:00:00", Gbk("【杭州市】已发出")}};
+      result.entries = {{"2016-09-22 08:00:00", "【上海市】派件中"},
+                        {"2016-09-21 20:00:00", "【杭州市】已发出"}};
       if (parcel.number == "SF2") result.delivered = true;
       return result;
     };
@@ -99,11 +99,11 @@ class WatchWindowTest : public QtWindowTest {
   }
 
   // Adds parcels straight to the file, as `parcora-query watch add` would.
-  void Add(const Text& number, const char* name) {
+  void Add(const std::string& number, const char* name) {
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path());
     WatchStore store(path_, WatchAccess::Write);
     ParcelChanges changes;
-    changes.name = Gbk(name);
+    changes.name = name;
     store.AddOrUpdate(number, changes, 0);
   }
   std::vector<ParcelSummary> Stored() {
@@ -198,7 +198,7 @@ TEST_F(WatchWindowTest, TheMenuAndCtrlLOpenOneListWindow) {
 }
 
 TEST_F(WatchWindowTest, RowsShowEachParcelWithTheDeliveredOnesGreyAndLast) {
-  Add("SF2", "鞋");
+  Add("SF2", "鞋📚");
   Add("YT1", "书");
   Add("ZT3", "");
   {
@@ -210,7 +210,7 @@ TEST_F(WatchWindowTest, RowsShowEachParcelWithTheDeliveredOnesGreyAndLast) {
     delivered.delivered = true;
     delivered.state = 3;
     delivered.company = "shunfeng";
-    delivered.entries = {{"2016-09-22 08:05:03", Gbk("已签收")}};
+    delivered.entries = {{"2016-09-22 08:05:03", "已签收📦䶮"}};
     store.Record(due[0].id, delivered, 1000);
     ParcelQueryResult failed;
     failed.failureKind = "network";
@@ -225,10 +225,11 @@ TEST_F(WatchWindowTest, RowsShowEachParcelWithTheDeliveredOnesGreyAndLast) {
   EXPECT_EQ(Cell(2, WatchWindow::NumberColumn), U("SF2")) << "delivered last";
   EXPECT_EQ(Cell(0, WatchWindow::CheckedColumn), U("未检查"));
   EXPECT_EQ(Cell(1, WatchWindow::FailureColumn), U("could not connect to 127.0.0.1"));
-  EXPECT_EQ(Cell(2, WatchWindow::NameColumn), U("鞋"));
+  EXPECT_EQ(Cell(2, WatchWindow::NameColumn), U("鞋📚"));
   EXPECT_EQ(Cell(2, WatchWindow::CompanyColumn), U("shunfeng"));
   EXPECT_EQ(Cell(2, WatchWindow::StateColumn), U("签收"));
-  EXPECT_EQ(Cell(2, WatchWindow::LatestColumn), U("2016-09-22 08:05:03  已签收"));
+  EXPECT_EQ(Cell(2, WatchWindow::LatestColumn), U("2016-09-22 08:05:03  已签收📦䶮"))
+      << "every character, code page 936 or not";
   EXPECT_TRUE(Cell(2, WatchWindow::FailureColumn).isEmpty());
   EXPECT_FALSE(Cell(2, WatchWindow::CheckedColumn).isEmpty());
   EXPECT_EQ(table->item(2, 0)->foreground().color(), QColor(128, 128, 128));
@@ -249,7 +250,7 @@ TEST_F(WatchWindowTest, NamesAreEditedInPlaceAndDeleteAsksFirst) {
   editor->insert(U("台灯"));  // typed through an input method: QTest types ASCII only
   QTest::keyClick(editor, Qt::Key_Return);
   ASSERT_TRUE(WaitUntil([this] { return Cell(1, WatchWindow::NameColumn) == U("台灯"); }));
-  EXPECT_EQ(Stored()[1].name, Gbk("台灯"));
+  EXPECT_EQ(Stored()[1].name, "台灯");
 
   table->setFocus();
   table->setCurrentCell(0, WatchWindow::NumberColumn);
@@ -333,7 +334,7 @@ TEST_F(WatchWindowTest, ClosingTheWindowDuringACheckEndsCleanly) {
   const auto stored = Stored();
   ASSERT_EQ(stored.size(), 1u);
   ASSERT_TRUE(stored[0].latest.has_value()) << "the check finished on its own";
-  EXPECT_EQ(stored[0].latest->context, Gbk("【上海市】派件中"));
+  EXPECT_EQ(stored[0].latest->context, "【上海市】派件中");
 }
 
 TEST_F(WatchWindowTest, AChangeByAnotherProcessShowsUpWithoutRestarting) {

@@ -53,12 +53,12 @@ TEST_F(QueryFacts, TraceMembersAreReadByNameInEitherOrder) {
     ASSERT_EQ(trace.entries.size(), 2u);
     EXPECT_EQ(trace.entries[0].time, "2016-09-22 08:05:03");
     EXPECT_EQ(trace.entries[0].ftime, "2016-09-22 08:05:03");
-    EXPECT_EQ(trace.entries[0].context, Gbk("已签收"));
-    EXPECT_EQ(trace.entries[0].location, Gbk("上海"));
+    EXPECT_EQ(trace.entries[0].context, "已签收");
+    EXPECT_EQ(trace.entries[0].location, "上海");
     EXPECT_EQ(trace.entries[1].ftime, "2016-09-21 20:00:01");
     EXPECT_EQ(trace.entries[1].location, "");
     EXPECT_TRUE(result.matched);
-    EXPECT_EQ(result.echoedNumber, Number);
+    EXPECT_EQ(result.number, Number);
   }
 }
 
@@ -86,7 +86,7 @@ TEST_F(QueryFacts, ANotFoundReplyIsReadableButEchoesNothing) {
   EXPECT_TRUE(result.trace.readable);
   EXPECT_EQ(result.trace.status, "201");
   EXPECT_EQ(result.trace.number, "");
-  EXPECT_EQ(result.trace.message, Gbk("快递公司参数异常：单号不存在或者已经过期"));
+  EXPECT_EQ(result.trace.message, "快递公司参数异常：单号不存在或者已经过期");
   EXPECT_TRUE(result.trace.entries.empty());
   EXPECT_FALSE(result.matched);
   EXPECT_TRUE(result.methods.empty());
@@ -119,7 +119,7 @@ TEST_F(QueryFacts, DetectionCandidatesAreReadFromTheAutoList) {
   struct Case {
     const char* name;
     std::string reply;
-    Text companyCode;
+    std::string companyCode;
     std::vector<CompanyCandidate> candidates;
   };
   const Case cases[] = {
@@ -127,7 +127,7 @@ TEST_F(QueryFacts, DetectionCandidatesAreReadFromTheAutoList) {
        "{\"comCode\":\"\",\"num\":\"1\",\"auto\":[{\"comCode\":\"yuantong\",\"id\":\"\","
        "\"noCount\":9,\"name\":\"圆通速递\"},{\"id\":\"\",\"comCode\":\"zhongtong\"}]}",
        "yuantong",
-       {{"yuantong", Gbk("圆通速递")}, {"zhongtong", ""}}},
+       {{"yuantong", "圆通速递"}, {"zhongtong", ""}}},
       {"empty list", "{\"comCode\":\"\",\"num\":\"1\",\"auto\":[]}", "", {}},
       {"not JSON", "busy", "", {}},
   };

@@ -103,7 +103,7 @@ MessageAnswer RecordingRuntime::MessageBox(const Text& text, MessageButtons butt
 
 void RecordingRuntime::OpenUrl(const Text& url) { openedUrls_.push_back(url); }
 
-void RecordingRuntime::Notify(const Text& title, const Text& body) {
+void RecordingRuntime::Notify(const std::string& title, const std::string& body) {
   notifications_.push_back({title, body});
 }
 

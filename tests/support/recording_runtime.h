@@ -27,8 +27,8 @@ class RecordingRuntime : public WindowRuntime {
     Text title;
   };
   struct Notification {
-    Text title;
-    Text body;
+    std::string title;  // UTF-8, as notifications are
+    std::string body;
   };
   struct AppendCall {
     std::string control;
@@ -57,7 +57,7 @@ class RecordingRuntime : public WindowRuntime {
   MessageAnswer MessageBox(const Text& text, MessageButtons buttons, const Text& title) override;
   void OpenUrl(const Text& url) override;
   // Records the notification.
-  void Notify(const Text& title, const Text& body) override;
+  void Notify(const std::string& title, const std::string& body) override;
   // Loads the start window, runs Session, then closes every window.
   void Run(std::string_view window) override;
   // Web_Access, or PageSource when set; each exchange takes FetchDuration

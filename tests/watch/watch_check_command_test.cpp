@@ -102,6 +102,30 @@ TEST_F(WatchCheckCommandTest, AFailingParcelGivesStatus1AndItsReasonInTheListAnd
   EXPECT_TRUE(json["parcels"][1]["lastError"].is_null());
 }
 
+TEST_F(WatchCheckCommandTest, NamesAndEntriesKeepEveryCharacterFromTheCommandLineToTheFile) {
+  // Characters code page 936 lacks (📚, 📦, 䶮) stay whole everywhere.
+  const std::string name = "Bücher 📚";
+  const std::string context = "📦 已到 䶮";
+  Watch({"add", "YT1", "--name", name});
+  service.Serve("YT1", {{"2024-05-01 08:00:00", context}});
+
+  ChildResult check = Check({"--json"});
+  EXPECT_EQ(check.exitStatus, 0) << check.err;
+  auto checked = nlohmann::json::parse(check.out);
+  EXPECT_EQ(checked["parcels"][0]["name"], name);
+  EXPECT_EQ(checked["parcels"][0]["newEntries"][0]["context"], context);
+  auto list = nlohmann::json::parse(Watch({"list", "--json"}).out);
+  EXPECT_EQ(list["parcels"][0]["name"], name);
+  EXPECT_EQ(list["parcels"][0]["latest"]["context"], context);
+  EXPECT_EQ(Watch({"history", "YT1"}).out, "2024-05-01 08:00:00\t" + context + "\n");
+  auto history = nlohmann::json::parse(Watch({"history", "YT1", "--json"}).out);
+  EXPECT_EQ(history["entries"][0]["context"], context);
+
+  SqlDatabase raw(db, SqlDatabase::Mode::ReadOnly);
+  EXPECT_EQ(raw.QueryText("SELECT name FROM parcels"), name);
+  EXPECT_EQ(raw.QueryText("SELECT context FROM entries"), context);
+}
+
 TEST_F(WatchCheckCommandTest, HostileEntriesArePrintedSafely) {
   Watch({"add", "YT1", "--name", "evil\x1b]0;title\x07name"});
   std::vector<ServedEntry> entries = {
@@ -123,14 +147,13 @@ TEST_F(WatchCheckCommandTest, HostileEntriesArePrintedSafely) {
     ASSERT_EQ(line.find("\xc2\x9b"), std::string::npos);
     ASSERT_EQ(line.find("\xe2\x80\xae"), std::string::npos);
   }
-  // U+009B has no place in code page 936, so the query's conversion already
-  // made it "?"; DEL and the escapes are replaced on the way out.
+  // The escapes, DEL and U+009B are replaced on the way out.
   EXPECT_EQ(lines.back(), "evil\xef\xbf\xbd]0;title\xef\xbf\xbdname\t2024-05-01 10:00:00\t"
-                          "\xef\xbf\xbd[2J\xef\xbf\xbd[31mred  forged line cell\xef\xbf\xbd?");
+                          "\xef\xbf\xbd[2J\xef\xbf\xbd[31mred  forged line cell\xef\xbf\xbd\xef\xbf\xbd");
   EXPECT_EQ(Lines(Watch({"history", "YT1"}).out).size(), entries.size());
   // Stored as they came: the history's JSON holds the control characters escaped.
   auto history = nlohmann::json::parse(Watch({"history", "YT1", "--json"}).out);
-  EXPECT_EQ(history["entries"].back()["context"], "\x1b[2J\x1b[31mred\r\nforged line\tcell\x7f?");
+  EXPECT_EQ(history["entries"].back()["context"], "\x1b[2J\x1b[31mred\r\nforged line\tcell\x7f\xc2\x9b");
 }
 
 TEST_F(WatchCheckCommandTest, TwoChecksAtOnceStoreAndPrintEachNewEntryOnce) {

@@ -15,8 +15,8 @@ constexpr int64_t Start = 1'700'000'000;
 // Answers per number from a table the test changes between checks, and
 // counts the questions.
 struct FakeService {
-  std::map<Text, ParcelQueryResult> replies;
-  std::vector<Text> asked;
+  std::map<std::string, ParcelQueryResult> replies;
+  std::vector<std::string> asked;
 
   ParcelQuery Query() {
     return [this](const WatchedParcel& parcel) {
@@ -29,7 +29,7 @@ struct FakeService {
       return failure;
     };
   }
-  void Serve(const Text& number, std::vector<ParcelTraceEntry> newestFirst, bool delivered = false) {
+  void Serve(const std::string& number, std::vector<ParcelTraceEntry> newestFirst, bool delivered = false) {
     ParcelQueryResult& result = replies[number];
     result = {};
     result.succeeded = true;
@@ -59,33 +59,33 @@ class WatchCheckTest : public ::testing::Test {
   FakeService service;
   int64_t now = Start;
   std::vector<std::chrono::milliseconds> pauses;
-  std::vector<Text> handed;
+  std::vector<std::string> handed;
 };
 
 TEST_F(WatchCheckTest, OnlyNewEntriesAreReportedAndDeliveryStopsTheQueries) {
-  store.AddOrUpdate("YT1", {Gbk("书"), std::nullopt, std::nullopt}, now);
+  store.AddOrUpdate("YT1", {"书", std::nullopt, std::nullopt}, now);
   store.AddOrUpdate("SF2", {}, now);
-  service.Serve("YT1", {{"t2", Gbk("运输中")}, {"t1", Gbk("揽收")}});
+  service.Serve("YT1", {{"t2", "运输中"}, {"t1", "揽收"}});
   service.Serve("SF2", {});
 
   WatchCheckReport first = Check();
   ASSERT_EQ(first.parcels.size(), 2u);
   EXPECT_FALSE(first.AnyFailed());
-  EXPECT_EQ(first.parcels[0].parcel.name, Gbk("书"));
+  EXPECT_EQ(first.parcels[0].parcel.name, "书");
   EXPECT_EQ(first.parcels[0].newEntries,
-            (std::vector<ParcelTraceEntry>{{"t1", Gbk("揽收")}, {"t2", Gbk("运输中")}}));
+            (std::vector<ParcelTraceEntry>{{"t1", "揽收"}, {"t2", "运输中"}}));
   EXPECT_TRUE(first.parcels[1].newEntries.empty());
-  EXPECT_EQ(handed, (std::vector<Text>{"YT1", "SF2"}));
+  EXPECT_EQ(handed, (std::vector<std::string>{"YT1", "SF2"}));
 
-  service.Serve("YT1", {{"t3", Gbk("已签收")}, {"t2", Gbk("运输中")}, {"t1", Gbk("揽收")}}, true);
+  service.Serve("YT1", {{"t3", "已签收"}, {"t2", "运输中"}, {"t1", "揽收"}}, true);
   WatchCheckReport second = Check();
-  EXPECT_EQ(second.parcels[0].newEntries, (std::vector<ParcelTraceEntry>{{"t3", Gbk("已签收")}}));
+  EXPECT_EQ(second.parcels[0].newEntries, (std::vector<ParcelTraceEntry>{{"t3", "已签收"}}));
   EXPECT_TRUE(second.parcels[0].delivered);
   EXPECT_EQ(second.parcels[0].state, 3);
 
   service.asked.clear();
   WatchCheckReport third = Check();
-  EXPECT_EQ(service.asked, (std::vector<Text>{"SF2"}));
+  EXPECT_EQ(service.asked, (std::vector<std::string>{"SF2"}));
   EXPECT_EQ(third.parcels.size(), 1u);
   EXPECT_TRUE(store.List()[0].delivered);
 }
@@ -110,12 +110,12 @@ TEST_F(WatchCheckTest, AgainstABuiltInServiceParcelsWaitTheirTurnAndQueriesArePa
   EXPECT_TRUE(Check(Politeness::BuiltInService).parcels.empty());
   now = Start + WatchIntervalSeconds + 10;
   Check(Politeness::BuiltInService);
-  EXPECT_EQ(service.asked, (std::vector<Text>{"A1", "B2"}));
+  EXPECT_EQ(service.asked, (std::vector<std::string>{"A1", "B2"}));
   // C3 failed two pauses after the start and waits twice the interval.
   service.asked.clear();
   now = Start + 2 + 2 * WatchIntervalSeconds;
   Check(Politeness::BuiltInService);
-  EXPECT_EQ(service.asked, (std::vector<Text>{"C3"}));
+  EXPECT_EQ(service.asked, (std::vector<std::string>{"C3"}));
 
   // The list tells why it failed.
   auto list = store.List();

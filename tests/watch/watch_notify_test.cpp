@@ -15,10 +15,10 @@ namespace {
 class WatchNotifyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Watch({"add", "YT1", "--name", "妈妈的书"});
+    Watch({"add", "YT1", "--name", "妈妈的书📚"});
     Watch({"add", "ZT2"});
     Watch({"add", "JD3"});
-    service.Serve("YT1", {{"2024-05-01 12:00:00", "【杭州市】已发出"}, {"2024-05-01 08:00:00", "已揽收"}});
+    service.Serve("YT1", {{"2024-05-01 12:00:00", "【杭州市】已发出📦䶮"}, {"2024-05-01 08:00:00", "已揽收"}});
     service.Serve("ZT2", {{"2024-05-02 10:00:00", "<b>派件</b> & 签收"}});
     service.Serve("JD3", {});
   }
@@ -47,8 +47,8 @@ TEST_F(WatchNotifyTest, OneNotificationPerParcelWithNewEntriesShowsItsNewestEntr
   auto received = notifications.Received();
   ASSERT_EQ(received.size(), 2u);
   EXPECT_EQ(received[0].applicationName, "Parcora");
-  EXPECT_EQ(received[0].summary, "妈妈的书");
-  EXPECT_EQ(received[0].body, "2024-05-01 12:00:00  【杭州市】已发出");
+  EXPECT_EQ(received[0].summary, "妈妈的书📚") << "every character, code page 936 or not";
+  EXPECT_EQ(received[0].body, "2024-05-01 12:00:00  【杭州市】已发出📦䶮");
   EXPECT_EQ(received[1].summary, "ZT2");
   // This service shows the body as plain text, so it gets it as it is.
   EXPECT_EQ(received[1].body, "2024-05-02 10:00:00  <b>派件</b> & 签收");

@@ -31,10 +31,10 @@ ParcelQueryResult Failure(std::string kind, std::string message) {
 }
 
 ParcelTraceEntry Entry(const std::string& time, const std::string& utf8) {
-  return {time, Gbk(utf8)};
+  return {time, std::string(utf8)};
 }
 
-int64_t IdOf(WatchStore& store, const Text& number) {
+int64_t IdOf(WatchStore& store, const std::string& number) {
   for (const DueParcel& due : store.DueParcels(Start, Politeness::CustomService)) {
     if (due.parcel.number == number) return due.id;
   }
@@ -50,16 +50,16 @@ class WatchStoreTest : public ::testing::Test {
 
 TEST_F(WatchStoreTest, AddingAgainChangesOnlyTheFieldsGivenAndEmptyClears) {
   WatchStore store(path, WatchAccess::Write);
-  EXPECT_EQ(store.AddOrUpdate("YT1", {Gbk("妈妈的书"), Text("yuantong"), Text("1234")}, Start),
+  EXPECT_EQ(store.AddOrUpdate("YT1", {"妈妈的书", std::string("yuantong"), std::string("1234")}, Start),
             AddOutcome::Added);
   EXPECT_EQ(store.AddOrUpdate("SF2", {}, Start), AddOutcome::Added);
-  EXPECT_EQ(store.AddOrUpdate("YT1", {std::nullopt, Text(""), std::nullopt}, Start),
+  EXPECT_EQ(store.AddOrUpdate("YT1", {std::nullopt, std::string(""), std::nullopt}, Start),
             AddOutcome::Updated);
 
   auto due = store.DueParcels(Start, Politeness::CustomService);
   ASSERT_EQ(due.size(), 2u);
   EXPECT_EQ(due[0].parcel.number, "YT1");
-  EXPECT_EQ(due[0].parcel.name, Gbk("妈妈的书"));
+  EXPECT_EQ(due[0].parcel.name, "妈妈的书");
   EXPECT_EQ(due[0].parcel.company, "");
   EXPECT_EQ(due[0].parcel.phone, "1234");
   EXPECT_EQ(due[1].parcel.number, "SF2");
@@ -68,9 +68,9 @@ TEST_F(WatchStoreTest, AddingAgainChangesOnlyTheFieldsGivenAndEmptyClears) {
 
 TEST_F(WatchStoreTest, ListShowsTheLatestEntryTheStateAndTheLastFailure) {
   WatchStore store(path, WatchAccess::Write);
-  store.AddOrUpdate("YT1", {Gbk("书"), std::nullopt, std::nullopt}, Start);
+  store.AddOrUpdate("YT1", {"书", std::nullopt, std::nullopt}, Start);
   store.AddOrUpdate("SF2", {}, Start);
-  store.AddOrUpdate("JD3", {std::nullopt, Text("jd"), std::nullopt}, Start);
+  store.AddOrUpdate("JD3", {std::nullopt, std::string("jd"), std::nullopt}, Start);
   // The latest is the greatest time, whatever order the service lists them in.
   store.Record(IdOf(store, "YT1"),
                Success({Entry("2024-05-01 10:00:00", "中"), Entry("2024-05-02 09:00:00", "新"),
@@ -82,12 +82,12 @@ TEST_F(WatchStoreTest, ListShowsTheLatestEntryTheStateAndTheLastFailure) {
   auto list = store.List();
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].number, "YT1");
-  EXPECT_EQ(list[0].name, Gbk("书"));
+  EXPECT_EQ(list[0].name, "书");
   EXPECT_EQ(list[0].company, "yuantong");  // the one the query used, none being given
   EXPECT_EQ(list[0].state, 5);
   ASSERT_TRUE(list[0].latest);
   EXPECT_EQ(list[0].latest->time, "2024-05-02 09:00:00");
-  EXPECT_EQ(list[0].latest->context, Gbk("新"));
+  EXPECT_EQ(list[0].latest->context, "新");
   EXPECT_EQ(list[0].lastChecked, Start + 10);
   EXPECT_FALSE(list[0].failureKind);
 
@@ -150,8 +150,8 @@ TEST_F(WatchStoreTest, RemovingAParcelTakesItsEntriesAndARecordForItStoresNothin
 TEST_F(WatchStoreTest, TextsAreKeptAsUtf8InTheFile) {
   {
     WatchStore store(path, WatchAccess::Write);
-    store.AddOrUpdate(Gbk("运单"), {Gbk("妈妈的书"), std::nullopt, std::nullopt}, Start);
-    store.Record(IdOf(store, Gbk("运单")), Success({Entry("t", "【上海市】快件已签收")}), Start);
+    store.AddOrUpdate("运单", {"妈妈的书", std::nullopt, std::nullopt}, Start);
+    store.Record(IdOf(store, "运单"), Success({Entry("t", "【上海市】快件已签收")}), Start);
   }
   SqlDatabase raw(path, SqlDatabase::Mode::ReadOnly);
   EXPECT_EQ(raw.QueryText("SELECT number || '|' || name FROM parcels"), "运单|妈妈的书");
@@ -185,9 +185,9 @@ TEST_F(WatchStoreTest, ANewPhoneOrCompanyMakesAParcelDueAtOnce) {
   store.Record(id, Failure("phone-required", "验证码错误"), Start);
   EXPECT_TRUE(store.DueParcels(Start + 60, Politeness::BuiltInService).empty());
   // The same name again changes nothing about when it is due.
-  store.AddOrUpdate("SF1", {Text("x"), std::nullopt, std::nullopt}, Start + 60);
+  store.AddOrUpdate("SF1", {std::string("x"), std::nullopt, std::nullopt}, Start + 60);
   EXPECT_TRUE(store.DueParcels(Start + 60, Politeness::BuiltInService).empty());
-  store.AddOrUpdate("SF1", {std::nullopt, std::nullopt, Text("1234")}, Start + 60);
+  store.AddOrUpdate("SF1", {std::nullopt, std::nullopt, std::string("1234")}, Start + 60);
   EXPECT_EQ(store.DueParcels(Start + 60, Politeness::BuiltInService).size(), 1u);
 }
 
@@ -255,11 +255,11 @@ TEST_F(WatchStoreTest, HostileEntriesAreStoredAsTheyCame) {
 
   auto history = store.History("YT1");
   ASSERT_EQ(history->size(), entries.size());
-  auto find = [&](const Text& time) {
+  auto find = [&](const std::string& time) {
     for (const StoredEntry& stored : *history) {
       if (stored.entry.time == time) return stored.entry.context;
     }
-    return Text("missing");
+    return std::string("missing");
   };
   EXPECT_EQ(find("t3"), control);
   EXPECT_EQ(find("t2"), quote);

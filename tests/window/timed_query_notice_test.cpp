@@ -99,7 +99,7 @@ TEST_F(TimedQueryNotice, TheTitleIsTheNameTheWatchListGives) {
   {
     WatchStore store(Window_Settings().watchListPath, WatchAccess::Write);
     ParcelChanges changes;
-    changes.name = Gbk("书");
+    changes.name = "书";
     store.AddOrUpdate("YT1", changes, 0);
   }
   service.ServeEntries({{"2016-09-21 20:00:00", "", "A", ""}});
@@ -107,7 +107,7 @@ TEST_F(TimedQueryNotice, TheTitleIsTheNameTheWatchListGives) {
   service.ServeEntries({{"2016-09-22 08:00:00", "", "B", ""}, {"2016-09-21 20:00:00", "", "A", ""}});
   Tick();
   ASSERT_EQ(runtime.Notifications().size(), 1u);
-  EXPECT_EQ(runtime.Notifications()[0].title, Gbk("书"));
+  EXPECT_EQ(runtime.Notifications()[0].title, "书");
 }
 
 TEST_F(TimedQueryNotice, NoWatchListFileIsMadeAndTheReportIsAsWithoutNotifications) {

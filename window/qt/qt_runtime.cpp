@@ -7,7 +7,6 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -17,6 +16,7 @@
 
 #include "window/qt/desktop_notifier_qt.h"
 #include "window/qt/link_label.h"
+#include "window/qt/message_box.h"
 #include "window/qt/page_fetch_job.h"
 #include "window/qt/qt_text.h"
 #include "window/qt/tick_timer.h"
@@ -186,25 +186,13 @@ MessageAnswer QtRuntime::MessageBox(const Text& text, MessageButtons buttons, co
   // Once the user has closed the window, the handler still running (its page
   // given up on) ends without asking anything.
   if (closeRequested_) return question ? MessageAnswer::No : MessageAnswer::Ok;
-  QMessageBox box(QMessageBox::NoIcon, Qt_FromGbk(title), Qt_FromGbkLines(text),
-                  question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
-  box.setTextFormat(Qt::PlainText);
-  box.setWindowModality(Qt::ApplicationModal);
-  switch (box.exec()) {
-    case QMessageBox::Yes:
-      return MessageAnswer::Yes;
-    case QMessageBox::No:
-      return MessageAnswer::No;
-    default:
-      // Escape or the close box: No for a question, OK for a notice.
-      return question ? MessageAnswer::No : MessageAnswer::Ok;
-  }
+  return Qt_MessageBox(Qt_FromGbkLines(text), buttons, Qt_FromGbk(title));
 }
 
-void QtRuntime::Notify(const Text& title, const Text& body) {
+void QtRuntime::Notify(const std::string& title, const std::string& body) {
   if (closeRequested_) return;
   if (!notifier_) notifier_ = std::make_unique<QtDesktopNotifier>();
-  notifier_->Show(Qt_FromGbk(title), Qt_FromGbk(body));
+  notifier_->Show(QString::fromStdString(title), QString::fromStdString(body));
 }
 
 void QtRuntime::OpenUrl(const Text& url) {

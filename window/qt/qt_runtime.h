@@ -49,7 +49,7 @@ class QtRuntime : public WindowRuntime {
   void Run(std::string_view window) override;
   FetchedPage Exchange(const WebRequest& request) override;
   // Through org.freedesktop.Notifications; never blocks, never fails.
-  void Notify(const Text& title, const Text& body) override;
+  void Notify(const std::string& title, const std::string& body) override;
 
   // Builds a window, binds its events, runs its creation handler and shows
   // it, without waiting; Run and LoadWindow are built on it.

@@ -6,32 +6,25 @@
 #include <QShortcut>
 #include <exception>
 
-#include "text/code_page.h"
 #include "watch/watch_paths.h"
 #include "watch/watch_store.h"
 #include "window/control_names.h"
+#include "window/qt/message_box.h"
 #include "window/qt/qt_runtime.h"
 #include "window/qt/record_window.h"
 #include "window/qt/window_behaviour.h"
-#include "window/window_runtime.h"
 
 namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-Text Trimmed(const Text& text) {
-  const char* blanks = " \t\r\n";
-  const size_t first = text.find_first_not_of(blanks);
-  if (first == Text::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 // Asks the main window's own query: the same handler, busy rules and all.
-void QueryInMainWindow(QtRuntime& runtime, const Text& number) {
+void QueryInMainWindow(QtRuntime& runtime, const std::string& number) {
   RecordWindow* main = runtime.OpenWindow(MainWindowName);
   auto* button = main ? main->findChild<QPushButton*>(ObjectNameOf(QueryButton)) : nullptr;
-  if (!button || !button->isEnabled()) return;
-  Ui_SetText(NumberBox, number);
+  auto* numberBox = main ? main->findChild<QLineEdit*>(ObjectNameOf(NumberBox)) : nullptr;
+  if (!button || !button->isEnabled() || !numberBox) return;
+  numberBox->setText(QString::fromStdString(number));
   button->click();
 }
 
@@ -40,7 +33,9 @@ void QueryInMainWindow(QtRuntime& runtime, const Text& number) {
 WatchListAccess::WatchListAccess(QtRuntime& runtime, WatchWindowSetup setup)
     : runtime_(runtime), setup_(std::move(setup)) {
   if (!setup_.queryInMainWindow) {
-    setup_.queryInMainWindow = [&runtime](const Text& number) { QueryInMainWindow(runtime, number); };
+    setup_.queryInMainWindow = [&runtime](const std::string& number) {
+      QueryInMainWindow(runtime, number);
+    };
   }
   runtime_.SetWindowBuiltHook([this](RecordWindow* window) { Attach(window); });
 }
@@ -64,8 +59,8 @@ void WatchListAccess::Attach(RecordWindow* window) {
       // The choice is acted on once the menu has gone, so a message box
       // never opens over it.
       QAction* chosen = menu->exec(numberBox->mapToGlobal(at));
-      if (chosen == add) {
-        AddTypedNumber();
+      if (chosen == add && box) {
+        AddNumber(box->text());
       } else if (chosen == open) {
         OpenList();
       }
@@ -88,21 +83,23 @@ WatchWindow* WatchListAccess::OpenList() {
   return list_;
 }
 
-void WatchListAccess::AddTypedNumber() {
-  const Text number = Trimmed(Ui_GetText(NumberBox));
-  if (number.empty()) {
-    Ui_MessageBox(Gbk("单号为空，没有加入关注列表。"));
+void WatchListAccess::AddNumber(const QString& typed) {
+  const QString number = typed.trimmed();
+  const QString title = U("信息：");
+  if (number.isEmpty()) {
+    Qt_MessageBox(U("单号为空，没有加入关注列表。"), MessageButtons::Ok, title);
     return;
   }
   try {
     std::string error;
     if (!Watch_CreateParentDirectories(setup_.databasePath, error)) throw std::runtime_error(error);
     WatchStore store(setup_.databasePath, WatchAccess::Write);
-    const AddOutcome outcome = store.AddOrUpdate(number, ParcelChanges{}, Watch_Now());
-    Ui_MessageBox(outcome == AddOutcome::Added ? Gbk("已加入关注列表：") + number
-                                               : Gbk("关注列表里已有这个单号：") + number);
+    const AddOutcome outcome = store.AddOrUpdate(number.toStdString(), ParcelChanges{}, Watch_Now());
+    Qt_MessageBox((outcome == AddOutcome::Added ? U("已加入关注列表：") : U("关注列表里已有这个单号："))
+                      + number, MessageButtons::Ok, title);
   } catch (const std::exception& failure) {
-    Ui_MessageBox(Gbk("无法加入关注列表：") + Code_Utf8ToAnsi(failure.what()));
+    Qt_MessageBox(U("无法加入关注列表：") + QString::fromStdString(failure.what()), MessageButtons::Ok,
+                  title);
   }
   if (list_) list_->Reload();
 }

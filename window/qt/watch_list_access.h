@@ -23,8 +23,9 @@ class WatchListAccess : public QObject {
   // Opens the list window, or raises the one that is open.
   WatchWindow* OpenList();
   WatchWindow* ListWindow() const { return list_; }
-  // Adds the number in 编辑框_ID and says how it went in a message box.
-  void AddTypedNumber();
+  // Adds a typed number (blanks around it dropped) and says how it went in
+  // a message box.
+  void AddNumber(const QString& typed);
 
  private:
   void Attach(RecordWindow* window);

@@ -16,13 +16,11 @@
 #include <filesystem>
 
 #include "query/parcel_state.h"
-#include "text/code_page.h"
 #include "watch/watch_list_order.h"
 #include "watch/watch_paths.h"
-#include "window/qt/qt_text.h"
+#include "window/qt/message_box.h"
 #include "window/qt/watch_check_job.h"
 #include "window/qt/window_size_memory.h"
-#include "window/window_runtime.h"
 
 namespace {
 
@@ -34,16 +32,16 @@ constexpr int ReloadDelayMilliseconds = 150;
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
 QString StateText(const ParcelSummary& parcel) {
   if (!parcel.state) return parcel.delivered ? U("签收") : QString();
-  const Text name = State_Name(*parcel.state);
-  return name.empty() ? QString::number(*parcel.state) : Qt_FromGbk(name);
+  const std::string name = State_Name(*parcel.state);
+  return name.empty() ? QString::number(*parcel.state) : Utf8(name);
 }
 
-QString EntryText(const ParcelTraceEntry& entry) {
-  return Qt_FromGbk(entry.time) + U("  ") + Qt_FromGbk(entry.context);
+QString EntryLine(const ParcelTraceEntry& entry) {
+  return Utf8(entry.time) + U("  ") + Utf8(entry.context);
 }
 
 QString LocalTime(int64_t seconds) {
@@ -57,7 +55,7 @@ QString FailureText(const ParcelSummary& parcel) {
 }
 
 QString TitleOf(const WatchedParcel& parcel) {
-  return Qt_FromGbk(parcel.name.empty() ? parcel.number : parcel.name);
+  return Utf8(parcel.name.empty() ? parcel.number : parcel.name);
 }
 
 bool Exists(const std::string& path) {
@@ -113,7 +111,7 @@ WatchWindow::WatchWindow(WatchWindowSetup setup, QWidget* parent)
   connect(checkButton_, &QPushButton::clicked, this, &WatchWindow::StartCheck);
   connect(table_, &QTableWidget::itemChanged, this, &WatchWindow::Rename);
   connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-    const Text number = NumberAt(row);
+    const std::string number = NumberAt(row);
     if (!number.empty() && setup_.queryInMainWindow) setup_.queryInMainWindow(number);
   });
   // Delete on the table itself; in a name's editor it deletes characters.
@@ -127,11 +125,12 @@ WatchWindow::~WatchWindow() {
   if (job_) job_->Abandon();
 }
 
-Text WatchWindow::NumberAt(int row) const {
+std::string WatchWindow::NumberAt(int row) const {
   const QTableWidgetItem* item = table_->item(row, NumberColumn);
   if (!item) return {};
+  // Kept as stored, so the file is asked for exactly the number it holds.
   const QByteArray bytes = item->data(Qt::UserRole).toByteArray();
-  return Text(bytes.constData(), static_cast<size_t>(bytes.size()));
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 void WatchWindow::Reload() {
@@ -173,17 +172,17 @@ void WatchWindow::FollowFile() {
 void WatchWindow::Fill(std::vector<ParcelSummary> parcels) {
   Watch_PutDeliveredLast(parcels);
   const int selectedRow = table_->currentRow();
-  const Text selected = selectedRow >= 0 ? NumberAt(selectedRow) : Text();
+  const std::string selected = selectedRow >= 0 ? NumberAt(selectedRow) : std::string();
   filling_ = true;
   table_->setRowCount(static_cast<int>(parcels.size()));
   for (int row = 0; row < static_cast<int>(parcels.size()); ++row) {
     const ParcelSummary& parcel = parcels[static_cast<size_t>(row)];
     const QString texts[ColumnCount] = {
-        Qt_FromGbk(parcel.name),
-        Qt_FromGbk(parcel.number),
-        Qt_FromGbk(parcel.company),
+        Utf8(parcel.name),
+        Utf8(parcel.number),
+        Utf8(parcel.company),
         StateText(parcel),
-        parcel.latest ? EntryText(*parcel.latest) : QString(),
+        parcel.latest ? EntryLine(*parcel.latest) : QString(),
         parcel.lastChecked ? LocalTime(*parcel.lastChecked) : U("未检查"),
         FailureText(parcel),
     };
@@ -212,10 +211,10 @@ void WatchWindow::Fill(std::vector<ParcelSummary> parcels) {
 
 void WatchWindow::Rename(QTableWidgetItem* item) {
   if (filling_ || item->column() != NameColumn) return;
-  const Text number = NumberAt(item->row());
+  const std::string number = NumberAt(item->row());
   if (number.empty()) return;
   ParcelChanges changes;
-  changes.name = Qt_ToGbk(item->text().simplified());
+  changes.name = item->text().simplified().toStdString();
   try {
     std::string error;
     if (!Watch_CreateParentDirectories(setup_.databasePath, error)) throw std::runtime_error(error);
@@ -231,14 +230,12 @@ void WatchWindow::Rename(QTableWidgetItem* item) {
 void WatchWindow::RemoveSelected() {
   const int row = table_->currentRow();
   if (row < 0) return;
-  const Text number = NumberAt(row);
+  const std::string number = NumberAt(row);
   const QTableWidgetItem* name = table_->item(row, NameColumn);
-  QString shown = Qt_FromGbk(number);
+  QString shown = Utf8(number);
   if (name && !name->text().isEmpty()) shown = name->text() + U("（") + shown + U("）");
   const QString question = U("从关注列表中删除 ") + shown + U(" 及其全部记录吗？");
-  if (Ui_MessageBox(Qt_ToGbk(question), MessageButtons::YesNo, Gbk("关注列表")) != MessageAnswer::Yes) {
-    return;
-  }
+  if (Qt_MessageBox(question, MessageButtons::YesNo, U("关注列表")) != MessageAnswer::Yes) return;
   try {
     WatchStore store(setup_.databasePath, WatchAccess::Write);
     store.Remove(number);
@@ -281,7 +278,7 @@ void WatchWindow::ShowCheck(const WatchCheckOutcome& outcome) {
       newEntries += static_cast<int>(parcel.newEntries.size());
       // Stored oldest first: the last is the newest.
       lines << TitleOf(parcel.parcel) + U("：") + QString::number(parcel.newEntries.size()) +
-                   U(" 条新记录，最新 ") + EntryText(parcel.newEntries.back());
+                   U(" 条新记录，最新 ") + EntryLine(parcel.newEntries.back());
     }
   }
   if (outcome.report.parcels.empty()) {

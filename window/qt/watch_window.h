@@ -19,7 +19,6 @@
 #include <set>
 #include <string>
 
-#include "text/text_primitives.h"
 #include "watch/watch_check.h"
 
 class QFileSystemWatcher;
@@ -35,8 +34,8 @@ struct WatchWindowSetup {
   // thread; the query it returns runs on a worker and must not touch the window.
   std::function<ParcelQuery()> makeQuery;
   Politeness politeness = Politeness::BuiltInService;
-  // Puts the number into the main window and runs its query.
-  std::function<void(const Text& number)> queryInMainWindow;
+  // Puts the number (UTF-8) into the main window and runs its query.
+  std::function<void(const std::string& number)> queryInMainWindow;
 };
 
 class WatchWindow : public QWidget {
@@ -50,8 +49,8 @@ class WatchWindow : public QWidget {
   // Reads the file again and fills the table, keeping the selection.
   void Reload();
   bool Checking() const { return checking_; }
-  // The number a row shows, in code page 936.
-  Text NumberAt(int row) const;
+  // The number a row shows (UTF-8).
+  std::string NumberAt(int row) const;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -74,7 +73,7 @@ class WatchWindow : public QWidget {
   QFileSystemWatcher* fileWatcher_;
   QTimer* reloadSoon_;
   std::shared_ptr<WatchCheckJob> job_;
-  std::set<Text> fresh_;  // numbers the last check found new entries for
+  std::set<std::string> fresh_;  // numbers the last check found new entries for
   bool checking_ = false;
   bool filling_ = false;
 };
