@@ -56,7 +56,6 @@ void Fill(const std::string& path, int parcels, int entriesEach) {
     store.AddOrUpdate(number, {Code_Utf8ToAnsi("包裹 ") + std::to_string(p), Text("yuantong"), std::nullopt},
                       1700000000);
     ParcelQueryResult result;
-    result.succeeded = true;
     result.state = 0;
     for (int e = entriesEach - 1; e >= 0; --e) {  // newest first, as the service lists them
       char time[32];

@@ -1,10 +1,6 @@
 #include "query/failure_reasons.h"
 
-#include <string>
-
 namespace {
-
-QueryFailure Failure(FailureKind kind, std::string message) { return {kind, std::move(message)}; }
 
 bool Contains(std::string_view text, std::string_view piece) {
   return text.find(piece) != std::string_view::npos;
@@ -19,9 +15,15 @@ bool IsRefusal(const TraceReplyFacts& trace, std::string_view reply) {
 }
 
 // The service's own words, where they say more than "ok".
-std::string ServiceSays(const ReplyValue& message) {
-  if (!message || message->empty() || *message == "ok") return {};
-  return ": " + *message;
+std::string ServiceWords(const ReplyValue& message) {
+  if (!message || *message == "ok") return {};
+  return *message;
+}
+
+QueryFailure WithWords(FailureKind kind, const TraceReplyFacts& trace) {
+  QueryFailure failure{.kind = kind};
+  failure.serviceMessage = ServiceWords(trace.message);
+  return failure;
 }
 
 }  // namespace
@@ -29,15 +31,14 @@ std::string ServiceSays(const ReplyValue& message) {
 std::optional<QueryFailure> Failure_OfExchange(const ExchangeRecord& exchange) {
   if (!exchange.sent) return std::nullopt;
   const WebOutcome& outcome = exchange.outcome;
-  if (outcome.failure == WebFailure::TooLarge) {
-    return Failure(FailureKind::Unreadable, Web_DescribeFailure(outcome));
-  }
   if (outcome.failure != WebFailure::None) {
-    return Failure(FailureKind::Network, Web_DescribeFailure(outcome));
+    const FailureKind kind =
+        outcome.failure == WebFailure::TooLarge ? FailureKind::Unreadable : FailureKind::Network;
+    return QueryFailure{.kind = kind, .web = outcome.failure, .host = outcome.host};
   }
   if (outcome.status != 200) {
-    return Failure(FailureKind::Http, outcome.host + " answered HTTP " +
-                                          std::to_string(outcome.status));
+    return QueryFailure{.kind = FailureKind::Http, .host = outcome.host,
+                        .httpStatus = outcome.status};
   }
   return std::nullopt;
 }
@@ -45,34 +46,20 @@ std::optional<QueryFailure> Failure_OfExchange(const ExchangeRecord& exchange) {
 QueryFailure Failure_OfMismatch(const QueryResult& result, std::string_view typedNumber,
                                 const ExchangeRecord& detection, const ExchangeRecord& trace,
                                 std::string_view reply, bool companyGiven) {
-  if (typedNumber.empty()) {
-    return Failure(FailureKind::NotFound, "no number given; an empty number is never sent");
-  }
+  // An empty number is never sent.
+  if (typedNumber.empty()) return {.kind = FailureKind::NotFound};
   if (auto fault = Failure_OfExchange(detection)) return *fault;
   if (auto fault = Failure_OfExchange(trace)) return *fault;
   const TraceReplyFacts& facts = result.trace;
-  if (IsRefusal(facts, reply)) {
-    return Failure(FailureKind::Blocked,
-                   "the service refuses this client for now" + ServiceSays(facts.message));
-  }
-  if (!companyGiven && result.companyCode.empty()) {
-    return Failure(FailureKind::NoCompany,
-                   "the service could not tell which courier the number belongs to; "
-                   "name one with --company");
-  }
-  if (!facts.readable) return Failure(FailureKind::Unreadable, "the reply is not the service's JSON");
-  if (facts.status == "408") {
-    return Failure(FailureKind::PhoneRequired,
-                   "the courier asks for the last four digits of a phone number (--phone)" +
-                       ServiceSays(facts.message));
-  }
+  if (IsRefusal(facts, reply)) return WithWords(FailureKind::Blocked, facts);
+  if (!companyGiven && result.companyCode.empty()) return {.kind = FailureKind::NoCompany};
+  if (!facts.readable) return {.kind = FailureKind::Unreadable};
+  if (facts.status == "408") return WithWords(FailureKind::PhoneRequired, facts);
   if (facts.status == "201" || !facts.number || facts.number->empty()) {
-    return Failure(FailureKind::NotFound,
-                   "the service knows no trace for this number" + ServiceSays(facts.message));
+    return WithWords(FailureKind::NotFound, facts);
   }
-  if (*facts.number != typedNumber) {
-    return Failure(FailureKind::Mismatch,
-                   "the reply is for " + *facts.number + ", not " + std::string(typedNumber));
-  }
-  return Failure(FailureKind::Unreadable, "the reply's echo of the number could not be read");
+  // The reply names a number: another one, or the one asked for, whose echo
+  // the report's cut could not find.
+  return {.kind = *facts.number != typedNumber ? FailureKind::Mismatch : FailureKind::Unreadable,
+          .echoedNumber = *facts.number};
 }

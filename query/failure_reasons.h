@@ -1,7 +1,8 @@
 #pragma once
 // Tells why a query that wrote the error text failed, from what its two
 // exchanges brought back. The first fault on the road decides: the number,
-// the network, the HTTP status, detection, then what the reply says.
+// the network, the HTTP status, detection, then what the reply says. The
+// failure holds the kind and the facts; its callers word it.
 
 #include <optional>
 #include <string_view>

@@ -61,12 +61,13 @@ std::string Official_QueryParam(std::string_view company, std::string_view numbe
   return param.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string Official_Sign(std::string_view param, std::string_view key, std::string_view customer) {
+std::optional<std::string> Official_Sign(std::string_view param, std::string_view key,
+                                         std::string_view customer) {
   const std::string signed_ = std::string(param) + std::string(key) + std::string(customer);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   if (EVP_Digest(signed_.data(), signed_.size(), digest, &length, EVP_md5(), nullptr) != 1) {
-    return {};
+    return std::nullopt;
   }
   static constexpr char Hex[] = "0123456789ABCDEF";
   std::string sign;
@@ -77,15 +78,17 @@ std::string Official_Sign(std::string_view param, std::string_view key, std::str
   return sign;
 }
 
-WebRequest Official_QueryRequest(std::string_view base, const OfficialAccount& account,
-                                 std::string_view company, std::string_view number,
-                                 std::string_view phone) {
+std::optional<WebRequest> Official_QueryRequest(std::string_view base,
+                                                const OfficialAccount& account,
+                                                std::string_view company, std::string_view number,
+                                                std::string_view phone) {
   const std::string param = Official_QueryParam(company, number, phone);
+  const std::optional<std::string> sign = Official_Sign(param, account.key, account.customer);
+  if (!sign) return std::nullopt;
   WebRequest request;
   request.url = std::string(base) + "/poll/query.do";
   request.method = HttpMethod::Post;
-  request.postText = "customer=" + Query_PercentEncode(account.customer) +
-                     "&sign=" + Official_Sign(param, account.key, account.customer) +
+  request.postText = "customer=" + Query_PercentEncode(account.customer) + "&sign=" + *sign +
                      "&param=" + Query_PercentEncode(param);
   request.extraHeaders = "Content-Type: application/x-www-form-urlencoded";
   return request;
@@ -98,7 +101,7 @@ std::optional<QueryFailure> Official_ReadRefusal(std::string_view reply) {
   const bool refused = result != object.end() && result->is_boolean() && !result->get<bool>();
   const std::string code = StringMember(object, "returnCode");
   if (!refused && code.empty()) return std::nullopt;
-  const std::string message = StringMember(object, "message");
-  return QueryFailure{KindOfReturnCode(code),
-                      "the service refused the query (code " + code + "): " + message};
+  return QueryFailure{.kind = KindOfReturnCode(code),
+                      .serviceCode = code,
+                      .serviceMessage = StringMember(object, "message")};
 }

@@ -25,13 +25,17 @@ std::vector<CompanyCandidate> Official_ReadCandidates(std::string_view reply);
 // com, num, phone (only when given), resultv2. Inputs are UTF-8.
 std::string Official_QueryParam(std::string_view company, std::string_view number,
                          std::string_view phone);
-// Upper-case hex MD5 of param + key + customer, over exactly the bytes sent.
-std::string Official_Sign(std::string_view param, std::string_view key, std::string_view customer);
-// POST {base}/poll/query.do with the form fields customer, sign and param.
-WebRequest Official_QueryRequest(std::string_view base, const OfficialAccount& account,
+// Upper-case hex MD5 of param + key + customer, over exactly the bytes sent;
+// nothing when this system cannot make an MD5 (a FIPS-only library).
+std::optional<std::string> Official_Sign(std::string_view param, std::string_view key,
+                                         std::string_view customer);
+// POST {base}/poll/query.do with the form fields customer, sign and param;
+// nothing when it cannot be signed, so no request ever goes out unsigned.
+std::optional<WebRequest> Official_QueryRequest(std::string_view base, const OfficialAccount& account,
                                  std::string_view company, std::string_view number,
                                  std::string_view phone);
 
 // A refusal such as {"result":false,"returnCode":"503","message":"验证签名失败"}
-// as a failure; nothing for any other reply. The reply is UTF-8 as fetched.
+// as a failure with its code and words; nothing for any other reply. The
+// reply is UTF-8 as fetched.
 std::optional<QueryFailure> Official_ReadRefusal(std::string_view reply);

@@ -14,3 +14,10 @@ std::string_view Failure_KindName(FailureKind kind) {
   }
   return "unreadable";
 }
+
+std::optional<FailureKind> Failure_KindFromName(std::string_view name) {
+  for (FailureKind kind : AllFailureKinds) {
+    if (Failure_KindName(kind) == name) return kind;
+  }
+  return std::nullopt;
+}

@@ -31,7 +31,7 @@ std::string FetchForNumber(const QuerySource& source, const Text& number, const 
 
 bool Echoes(const Text& echoed, const Text& number) { return !number.empty() && echoed == number; }
 
-// Hides a source's keys in anything that might be shown.
+// Hides a source's keys in the service's words, which might be shown.
 std::string WithoutSecrets(std::string text, const std::vector<std::string>& secrets) {
   for (const std::string& secret : secrets) {
     for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at)) {
@@ -90,11 +90,11 @@ std::optional<QueryFailure> TraceOfficially(const QuerySource& source,
                                             const SourceSettings& settings, QueryResult& result,
                                             const QueryOptions& options, Exchanges& exchanges) {
   if (source.number().empty()) return std::nullopt;
-  exchanges.reply = Exchange(source,
-                             Official_QueryRequest(settings.base, settings.official,
-                                                   result.companyCode, source.numberAsGiven(),
-                                                   options.phone),
-                             exchanges.trace);
+  const std::optional<WebRequest> request =
+      Official_QueryRequest(settings.base, settings.official, result.companyCode,
+                            source.numberAsGiven(), options.phone);
+  if (!request) return QueryFailure{.kind = FailureKind::Credentials, .notSigned = true};
+  exchanges.reply = Exchange(source, *request, exchanges.trace);
   result.trace = Reply_ReadTrace(exchanges.reply);
   exchanges.echoedNumber = Code_Utf8ToAnsi(result.trace.number.value_or(std::string()));
   return Official_ReadRefusal(exchanges.reply);
@@ -123,9 +123,7 @@ QueryResult Query_Perform(QueryKind kind, const QueryOptions& options,
   }
   if (!refusal && official && !firstNumber.empty() && result.companyCode.empty() &&
       !Failure_OfExchange(exchanges.detection)) {
-    refusal = QueryFailure{FailureKind::NoCompany,
-                           "the service could not tell which courier the number belongs to; "
-                           "name one with --company"};
+    refusal = QueryFailure{.kind = FailureKind::NoCompany};
   }
   if (!refusal) {
     if (official) {
@@ -150,7 +148,8 @@ QueryResult Query_Perform(QueryKind kind, const QueryOptions& options,
                                                         exchanges.detection, exchanges.trace,
                                                         exchanges.reply,
                                                         options.company.has_value());
-    failure.message = WithoutSecrets(std::move(failure.message), Source_Secrets(settings));
+    failure.serviceMessage =
+        WithoutSecrets(std::move(failure.serviceMessage), Source_Secrets(settings));
     result.failure = std::move(failure);
   }
   return result;

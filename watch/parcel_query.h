@@ -28,11 +28,8 @@ struct WatchedParcel {
 using ParcelTraceEntry = EntryText;
 
 struct ParcelQueryResult {
-  bool succeeded = false;
-  // On failure: network, http, no-company, not-found, phone-required,
-  // blocked, mismatch, credentials or unreadable.
-  std::string failureKind;
-  std::string failureMessage;  // on failure: one line
+  // Why the query failed; nothing when it succeeded.
+  std::optional<QueryFailure> failure;
   // As the service lists them: newest first as a rule.
   std::vector<ParcelTraceEntry> entries;
   std::optional<int> state;  // the service's state number, 0..14, when it gave one

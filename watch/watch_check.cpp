@@ -4,7 +4,7 @@
 
 bool WatchCheckReport::AnyFailed() const {
   for (const ParcelCheckReport& parcel : parcels) {
-    if (!parcel.succeeded) return true;
+    if (parcel.failure) return true;
   }
   return false;
 }
@@ -37,14 +37,10 @@ WatchCheckReport Watch_Check(WatchStore& store, const ParcelQuery& query,
 
     ParcelCheckReport& parcel = report.parcels.emplace_back();
     parcel.parcel = due.parcel;
-    parcel.succeeded = result.succeeded;
-    if (!result.succeeded) {
-      parcel.failureKind = Watch_FailureKind(result);
-      parcel.failureMessage = result.failureMessage;
-    }
+    parcel.failure = result.failure;
     parcel.newEntries = std::move(recorded.newEntries);
-    parcel.state = result.succeeded ? Watch_ServiceState(result) : std::nullopt;
-    parcel.delivered = result.succeeded && result.delivered;
+    parcel.state = result.failure ? std::nullopt : Watch_ServiceState(result);
+    parcel.delivered = !result.failure && result.delivered;
     if (onParcelChecked) onParcelChecked(parcel);
   }
   return report;

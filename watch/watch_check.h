@@ -28,9 +28,7 @@ struct WatchCheckOptions {
 // One parcel that was queried.
 struct ParcelCheckReport {
   WatchedParcel parcel;
-  bool succeeded = false;
-  std::string failureKind;     // on failure
-  std::string failureMessage;  // on failure, UTF-8
+  std::optional<QueryFailure> failure;       // why the query failed; nothing on success
   std::vector<ParcelTraceEntry> newEntries;  // stored by this check, oldest first
   std::optional<int> state;
   bool delivered = false;

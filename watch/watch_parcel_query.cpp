@@ -8,12 +8,10 @@ namespace {
 
 ParcelQueryResult FactsOf(const QueryResult& result) {
   ParcelQueryResult facts;
-  facts.succeeded = result.matched;
-  if (result.failure) {
-    facts.failureKind = std::string(Failure_KindName(result.failure->kind));
-    facts.failureMessage = result.failure->message;
-  }
-  if (result.matched) {
+  if (!result.matched) {
+    // A reply that did not match always says why; the kind is there all the same.
+    facts.failure = result.failure.value_or(QueryFailure{});
+  } else {
     facts.entries = Reply_EntryTexts(result.trace);
     facts.state = State_Number(result.trace);
     facts.delivered = State_Delivered(result.trace);

@@ -30,7 +30,7 @@ void CreateVersion1(SqlDatabase& database) {
       " next_check INTEGER NOT NULL DEFAULT 0,"      // earliest query against a built-in service
       " failures INTEGER NOT NULL DEFAULT 0,"        // failed checks in a row
       " failure_kind TEXT,"                          // of the last check, when it failed
-      " failure_message TEXT,"
+      " failure_message TEXT,"                       // the service's own words about it
       " latest_time TEXT,"                           // the latest entry, copied
       " latest_context TEXT);"
       "CREATE TABLE entries ("

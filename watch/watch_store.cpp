@@ -11,10 +11,6 @@ std::optional<int64_t> ParcelId(SqlDatabase& database, const std::string& number
 
 }  // namespace
 
-std::string Watch_FailureKind(const ParcelQueryResult& result) {
-  return result.failureKind.empty() ? "unreadable" : result.failureKind;
-}
-
 std::optional<int> Watch_ServiceState(const ParcelQueryResult& result) {
   if (result.state && *result.state >= 0 && *result.state <= 14) return result.state;
   return std::nullopt;
@@ -95,8 +91,11 @@ std::vector<ParcelSummary> WatchStore::List() {
     parcel.lastChecked = rows->OptionalInteger(6);
     parcel.failures = rows->Integer(7);
     if (!rows->IsNull(8)) {
-      parcel.failureKind = rows->Text(8);
-      parcel.failureMessage = rows->Text(9);
+      // A kind this program does not know (a later one's) reads as unreadable.
+      QueryFailure failure;
+      failure.kind = Failure_KindFromName(rows->Text(8)).value_or(FailureKind::Unreadable);
+      failure.serviceMessage = rows->Text(9);
+      parcel.lastFailure = std::move(failure);
     }
     if (!rows->IsNull(10)) parcel.latest = ParcelTraceEntry{rows->Text(10), rows->Text(11)};
   }
@@ -171,15 +170,15 @@ RecordedCheck WatchStore::Record(int64_t id, const ParcelQueryResult& result, in
   int64_t failures = find->Integer(0);
   find->Reset();
 
-  if (!result.succeeded) {
+  if (result.failure) {
     failures += 1;
     database.Cached("UPDATE parcels SET last_checked = ?, next_check = ?, failures = ?,"
                 " failure_kind = ?, failure_message = ? WHERE id = ?")
         ->Bind(1, now)
         .Bind(2, now + Watch_WaitAfter(failures))
         .Bind(3, failures)
-        .Bind(4, Watch_FailureKind(result))
-        .Bind(5, result.failureMessage)
+        .Bind(4, Failure_KindName(result.failure->kind))
+        .Bind(5, result.failure->serviceMessage)
         .Bind(6, id)
         .Run();
     transaction.Commit();

@@ -36,9 +36,9 @@ struct ParcelSummary {
   std::optional<ParcelTraceEntry> latest;  // the greatest time, then the last stored
   std::optional<int64_t> lastChecked;
   int64_t failures = 0;  // failed checks in a row
-  // The last check's reason when it failed.
-  std::optional<std::string> failureKind;
-  std::optional<std::string> failureMessage;
+  // The last check's failure, when it failed: its kind and the service's
+  // own words, as the file keeps them.
+  std::optional<QueryFailure> lastFailure;
 };
 
 struct StoredEntry {
@@ -60,10 +60,8 @@ struct RecordedCheck {
 
 enum class AddOutcome { Added, Updated };
 
-// What the watch list keeps of a query's answer: the failure kind it gave
-// ("unreadable" when it gave none), and its state only when it is one of the
-// service's numbers (0..14).
-std::string Watch_FailureKind(const ParcelQueryResult& result);
+// What the watch list keeps of a query's state: only one of the service's
+// numbers (0..14).
 std::optional<int> Watch_ServiceState(const ParcelQueryResult& result);
 
 class WatchStore {

@@ -191,38 +191,4 @@ Text Web_Fetch(const Text& url, WebOutcome* outcome) {
   return Bytes_TakeText(Web_Access(WebRequest{.url = url}, outcome));
 }
 
-namespace {
-
-// The body cap as a person reads it: "16 MiB".
-std::string SizeText(size_t bytes) {
-  if (bytes >= (size_t{1} << 20) && bytes % (size_t{1} << 20) == 0) {
-    return std::to_string(bytes >> 20) + " MiB";
-  }
-  if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
-  return std::to_string(bytes) + " bytes";
-}
-
-}  // namespace
-
-std::string Web_DescribeFailure(const WebOutcome& outcome) {
-  const std::string host = outcome.host.empty() ? std::string("the server") : outcome.host;
-  switch (outcome.failure) {
-    case WebFailure::None:
-      return {};
-    case WebFailure::BadAddress:
-      return "cannot fetch the address given for " + host;
-    case WebFailure::CouldNotResolve:
-      return "could not resolve host " + host;
-    case WebFailure::CouldNotConnect:
-      return "could not connect to " + host;
-    case WebFailure::TlsRefused:
-      return "TLS handshake with " + host + " refused";
-    case WebFailure::TimedOut:
-      return "timed out waiting for " + host;
-    case WebFailure::TooLarge:
-      return "reply from " + host + " larger than " + SizeText(WebTest_Limits().bodyCap);
-    case WebFailure::TransferFailed:
-      return "transfer from " + host + " failed";
-  }
-  return {};
-}
+size_t Web_BodyCap() { return WebTest_Limits().bodyCap; }

@@ -51,8 +51,8 @@ Bytes Web_Access(const WebRequest& request, WebOutcome* outcome = nullptr);
 // Web_Access, with its outcome beside the body.
 FetchedPage Web_Exchange(const WebRequest& request);
 
-// GET with every default; the body up to its first zero byte, empty on failure. Same result as before.
+// GET with every default; the body up to its first zero byte, empty on failure.
 Text Web_Fetch(const Text& url, WebOutcome* outcome = nullptr);
 
-// One short English line for a user, e.g. "could not resolve host example.com", "could not connect to 127.0.0.1", "TLS handshake with HOST refused", "timed out waiting for HOST", "reply from HOST larger than 16 MiB", "transfer from HOST failed"; empty for None.
-std::string Web_DescribeFailure(const WebOutcome& outcome);
+// How many bytes of one response body are kept (16 MiB).
+size_t Web_BodyCap();

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "failure_words.h"
 #include "query/parcel_state.h"
 #include "text/code_page.h"
 
@@ -69,7 +70,7 @@ std::string Cli_JsonDocument(const QueryResult& result) {
   document["entries"] = ReplyEntries(result.trace);
   if (result.failure) {
     document["error"] = {{"kind", Failure_KindName(result.failure->kind)},
-                         {"message", result.failure->message}};
+                         {"message", Cli_DescribeFailure(*result.failure, result.number)}};
   }
   // Bytes that are not UTF-8 (a broken reply) come out as U+FFFD instead of
   // ending the program.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "failure_words.h"
 #include "json_report.h"
 #include "query/parcel_state.h"
 #include "query/query_procedure.h"
@@ -24,8 +25,9 @@ void WriteReport(const QueryResult& result, OutputEncoding encoding) {
   }
 }
 
-void SayWhy(const QueryFailure& failure) {
-  std::fprintf(stderr, "parcora-query: %s\n", failure.message.c_str());
+void SayWhy(const QueryResult& result) {
+  std::fprintf(stderr, "parcora-query: %s\n",
+               Cli_DescribeFailure(*result.failure, result.number).c_str());
 }
 
 // Runs one query and writes what it found.
@@ -38,7 +40,7 @@ QueryResult RunOnce(const CliOptions& options, const QueryOptions& queryOptions,
     WriteReport(result, options.encoding);
   }
   std::fflush(stdout);
-  if (result.failure) SayWhy(*result.failure);
+  if (result.failure) SayWhy(result);
   return result;
 }
 

@@ -94,7 +94,7 @@ int Check(WatchStore& store, const QueryOptions& queryOptions, const WatchOption
     // Each parcel as soon as it is stored, so what was printed is what a
     // check stopped midway has kept.
     if (!options.json) Print(Cli_WatchNewEntryLines(parcel));
-    if (!parcel.succeeded) {
+    if (parcel.failure) {
       std::string line = Cli_WatchFailureLine(parcel);
       std::fwrite(line.data(), 1, line.size(), stderr);
     }

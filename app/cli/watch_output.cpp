@@ -3,6 +3,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "failure_words.h"
 #include "query/parcel_state.h"
 #include "terminal_text.h"
 
@@ -38,6 +39,16 @@ std::string Dump(const Json& document) {
 }
 
 Json NameJson(const std::string& name) { return name.empty() ? Json(nullptr) : Json(name); }
+
+// "kind: why", as the list and the check's standard error show a failure.
+std::string FailureText(const QueryFailure& failure, const std::string& number) {
+  return std::string(Failure_KindName(failure.kind)) + ": " + Cli_DescribeFailure(failure, number);
+}
+
+Json ErrorJson(const QueryFailure& failure, const std::string& number) {
+  return {{"kind", Failure_KindName(failure.kind)},
+          {"message", Cli_DescribeFailure(failure, number)}};
+}
 
 Json EntryJson(const ParcelTraceEntry& entry) {
   return {{"time", entry.time}, {"context", entry.context}};
@@ -75,8 +86,8 @@ void Cli_WriteWatchListText(const std::vector<ParcelSummary>& parcels,
     field(parcel.latest ? parcel.latest->context : std::string());
     text += parcel.lastChecked ? LocalTime(*parcel.lastChecked) : "-";
     text += '\t';
-    if (parcel.failureKind) {
-      Cli_AppendTerminalSafe(text, *parcel.failureKind + ": " + parcel.failureMessage.value_or(""));
+    if (parcel.lastFailure) {
+      Cli_AppendTerminalSafe(text, FailureText(*parcel.lastFailure, parcel.number));
     } else {
       text += '-';
     }
@@ -101,9 +112,8 @@ std::string Cli_WatchListJson(const std::vector<ParcelSummary>& parcels) {
     item["latest"] = parcel.latest ? EntryJson(*parcel.latest) : Json(nullptr);
     item["lastChecked"] = parcel.lastChecked ? Json(LocalTime(*parcel.lastChecked)) : Json(nullptr);
     item["failures"] = parcel.failures;
-    if (parcel.failureKind) {
-      item["lastError"] = {{"kind", *parcel.failureKind},
-                           {"message", parcel.failureMessage.value_or("")}};
+    if (parcel.lastFailure) {
+      item["lastError"] = ErrorJson(*parcel.lastFailure, parcel.number);
     } else {
       item["lastError"] = nullptr;
     }
@@ -142,7 +152,7 @@ std::string Cli_WatchNewEntryLines(const ParcelCheckReport& parcel) {
 std::string Cli_WatchFailureLine(const ParcelCheckReport& parcel) {
   std::string line = "parcora-query: " + Cli_TerminalSafe(parcel.parcel.number);
   if (!parcel.parcel.name.empty()) line += " (" + Cli_TerminalSafe(parcel.parcel.name) + ")";
-  line += ": " + Cli_TerminalSafe(parcel.failureKind + ": " + parcel.failureMessage) + "\n";
+  line += ": " + Cli_TerminalSafe(FailureText(*parcel.failure, parcel.parcel.number)) + "\n";
   return line;
 }
 
@@ -157,8 +167,8 @@ std::string Cli_WatchCheckJson(const WatchCheckReport& report) {
     item["newEntries"] = std::move(entries);
     item["state"] = StateJson(parcel.state);
     item["delivered"] = parcel.delivered;
-    if (!parcel.succeeded) {
-      item["error"] = {{"kind", parcel.failureKind}, {"message", parcel.failureMessage}};
+    if (parcel.failure) {
+      item["error"] = ErrorJson(*parcel.failure, parcel.parcel.number);
     }
     list.push_back(std::move(item));
   }

@@ -30,21 +30,19 @@ void Seed(const std::string& path) {
   add("ZTO7788990011", "台灯");
   const auto due = store.DueParcels(now, Politeness::CustomService);
   ParcelQueryResult moving;
-  moving.succeeded = true;
   moving.company = "yuantong";
   moving.state = 0;
   moving.entries = {{"2016-09-22 07:48:21", "【上海市】 派件员正在为您派件"}};
   store.Record(due[0].id, moving, now - 600);
   ParcelQueryResult delivered;
-  delivered.succeeded = true;
   delivered.company = "shunfeng";
   delivered.state = 3;
   delivered.delivered = true;
   delivered.entries = {{"2016-09-21 16:02:44", "【深圳市】 已签收，签收人：前台"}};
   store.Record(due[1].id, delivered, now - 900);
   ParcelQueryResult failed;
-  failed.failureKind = "phone-required";
-  failed.failureMessage = "the courier asks for the last four digits of a phone number";
+  failed.failure = QueryFailure{.kind = FailureKind::PhoneRequired,
+                                .serviceMessage = "快递公司参数异常：验证码错误"};
   store.Record(due[2].id, failed, now - 300);
 }
 

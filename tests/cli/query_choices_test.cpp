@@ -159,6 +159,23 @@ TEST_F(OfficialAccount, RefusalsAreCredentialReasonsAndTheKeyIsNeverShown) {
   }
 }
 
+TEST_F(OfficialAccount, AQueryThatCannotBeSignedIsNeverSent) {
+  // A cryptography library that offers no MD5 (as one limited to FIPS
+  // algorithms): its configuration loads the base provider alone.
+  const auto configuration = home_ / "openssl-without-md5.cnf";
+  std::ofstream(configuration) << "openssl_conf = init\n[init]\nproviders = providers\n"
+                                  "[providers]\nbase = base\n[base]\nactivate = 1\n";
+  setenv("PARCORA_KD100_CUSTOMER", OfficialService::Customer, 1);
+  setenv("PARCORA_KD100_KEY", OfficialService::Key, 1);
+  setenv("OPENSSL_CONF", configuration.c_str(), 1);
+  ChildResult result = RunOfficial({"--company", "yuantong", "--json", "YT1"});
+  unsetenv("OPENSSL_CONF");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_TRUE(service.Requests().empty()) << "no request goes out without its signature";
+  EXPECT_EQ(Json::parse(result.out)["error"]["kind"], "credentials");
+  EXPECT_NE(result.err.find("could not be signed"), std::string::npos) << result.err;
+}
+
 TEST_F(OfficialAccount, AnAccountFileOthersMayReadIsRefused) {
   WriteAccountFile(OfficialService::Key, 0644);
   ChildResult result = RunOfficial({"YT1"});

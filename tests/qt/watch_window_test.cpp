@@ -13,10 +13,15 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "qt_window_fixture.h"
 #include "support/tracking_service.h"
@@ -38,7 +43,6 @@ class GatedQuery {
       ++arrived_;
       opened_.wait(lock, [this] { return open_; });
       ParcelQueryResult result;
-      result.succeeded = true;
       result.company = "yuantong";
       result.entries = {{"2016-09-22 08:00:00", "【上海市】派件中"},
                         {"2016-09-21 20:00:00", "【杭州市】已发出"}};
@@ -206,15 +210,14 @@ TEST_F(WatchWindowTest, RowsShowEachParcelWithTheDeliveredOnesGreyAndLast) {
     const auto due = store.DueParcels(1000, Politeness::CustomService);
     ASSERT_EQ(due.size(), 3u);
     ParcelQueryResult delivered;
-    delivered.succeeded = true;
     delivered.delivered = true;
     delivered.state = 3;
     delivered.company = "shunfeng";
     delivered.entries = {{"2016-09-22 08:05:03", "已签收📦䶮"}};
     store.Record(due[0].id, delivered, 1000);
     ParcelQueryResult failed;
-    failed.failureKind = "network";
-    failed.failureMessage = "could not connect to 127.0.0.1";
+    failed.failure = QueryFailure{.kind = FailureKind::PhoneRequired,
+                                  .serviceMessage = "快递公司参数异常：验证码错误"};
     store.Record(due[2].id, failed, 1000);
   }
   access_->OpenList();
@@ -224,7 +227,9 @@ TEST_F(WatchWindowTest, RowsShowEachParcelWithTheDeliveredOnesGreyAndLast) {
   EXPECT_EQ(Cell(1, WatchWindow::NumberColumn), U("ZT3"));
   EXPECT_EQ(Cell(2, WatchWindow::NumberColumn), U("SF2")) << "delivered last";
   EXPECT_EQ(Cell(0, WatchWindow::CheckedColumn), U("未检查"));
-  EXPECT_EQ(Cell(1, WatchWindow::FailureColumn), U("could not connect to 127.0.0.1"));
+  EXPECT_EQ(Cell(1, WatchWindow::FailureColumn),
+            U("需要手机尾号：快递公司要求填写寄件人或收件人手机号的后四位（快递公司参数异常：验证码错误）"))
+      << "the window's words, then the service's own";
   EXPECT_EQ(Cell(2, WatchWindow::NameColumn), U("鞋📚"));
   EXPECT_EQ(Cell(2, WatchWindow::CompanyColumn), U("shunfeng"));
   EXPECT_EQ(Cell(2, WatchWindow::StateColumn), U("签收"));
@@ -234,6 +239,79 @@ TEST_F(WatchWindowTest, RowsShowEachParcelWithTheDeliveredOnesGreyAndLast) {
   EXPECT_FALSE(Cell(2, WatchWindow::CheckedColumn).isEmpty());
   EXPECT_EQ(table->item(2, 0)->foreground().color(), QColor(128, 128, 128));
   EXPECT_NE(table->item(0, 0)->foreground().color(), QColor(128, 128, 128));
+}
+
+TEST_F(WatchWindowTest, EveryKindOfFailureReadsInChineseAndNamesNoOption) {
+  std::vector<std::string> numbers;
+  for (FailureKind kind : AllFailureKinds) {
+    numbers.push_back(std::string(Failure_KindName(kind)));
+    Add(numbers.back(), "");
+  }
+  {
+    WatchStore store(path_, WatchAccess::Write);
+    const auto due = store.DueParcels(1000, Politeness::CustomService);
+    ASSERT_EQ(due.size(), std::size(AllFailureKinds));
+    for (size_t k = 0; k < due.size(); ++k) {
+      ParcelQueryResult failed;
+      failed.failure = QueryFailure{.kind = AllFailureKinds[k]};
+      store.Record(due[k].id, failed, 1000);
+    }
+  }
+  access_->OpenList();
+  std::set<QString> reasons;
+  for (int row = 0; row < Table()->rowCount(); ++row) {
+    const QString reason = Cell(row, WatchWindow::FailureColumn);
+    SCOPED_TRACE(Cell(row, WatchWindow::NumberColumn).toStdString() + ": " + reason.toStdString());
+    EXPECT_TRUE(std::any_of(reason.begin(), reason.end(),
+                            [](QChar c) { return c.script() == QChar::Script_Han; }));
+    EXPECT_FALSE(reason.contains(U("--")));
+    reasons.insert(reason);
+  }
+  EXPECT_EQ(reasons.size(), std::size(AllFailureKinds)) << "each kind its own words";
+}
+
+TEST_F(WatchWindowTest, AMissingAForeignANewerAndADamagedFileAreToldApart) {
+  const std::filesystem::path path(path_);
+  auto readBytes = [&path] {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  struct Row {
+    const char* name;
+    std::function<void()> make;
+    const char* saying;
+    const char* why;  // what the refusal names, as the command line says it
+  };
+  const Row rows[] = {
+      {"no file yet", [] {}, "还没有文件", ""},
+      {"another program's file", [&path] { std::ofstream(path) << "my parcels:\nYT1\n"; },
+       "无法使用这个关注列表文件，没有改动它", "not an SQLite database"},
+      {"a newer version's",
+       [this, &path] {
+         Add("YT1", "");
+         SqlDatabase(path, SqlDatabase::Mode::ReadWrite).Execute("PRAGMA user_version = 7");
+       },
+       "无法使用这个关注列表文件，没有改动它", "newer"},
+      {"damaged",
+       [this, &path] {
+         for (int k = 0; k < 200; ++k) Add("YT" + std::to_string(k), "名称");
+         std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+       },
+       "无法使用这个关注列表文件，没有改动它", "damaged"},
+  };
+  WatchWindow* list = access_->OpenList();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path.parent_path());
+    row.make();
+    const std::string before = readBytes();
+    list->Reload();
+    const QString status = list->findChild<QLabel*>(U("checkStatus"))->text();
+    EXPECT_TRUE(status.contains(U(row.saying)) && status.contains(U(row.why)))
+        << status.toStdString();
+    EXPECT_EQ(readBytes(), before) << "left exactly as it was";
+  }
 }
 
 TEST_F(WatchWindowTest, NamesAreEditedInPlaceAndDeleteAsksFirst) {

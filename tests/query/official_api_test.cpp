@@ -20,12 +20,14 @@ TEST(OfficialApi, ParamIsJsonWhateverTheNumberHolds) {
 }
 
 TEST(OfficialApi, TheFormCarriesTheSignatureOfTheParamItSends) {
-  const WebRequest request =
+  const std::optional<WebRequest> signed_ =
       Official_QueryRequest("http://127.0.0.1:9", {"cust", "key"}, "yuantong", "YT&1", "");
+  ASSERT_TRUE(signed_);
+  const WebRequest& request = *signed_;
   const Text param = "{\"com\":\"yuantong\",\"num\":\"YT&1\",\"resultv2\":\"1\"}";
   EXPECT_EQ(request.url, "http://127.0.0.1:9/poll/query.do");
   EXPECT_EQ(request.method, HttpMethod::Post);
-  EXPECT_EQ(request.postText, "customer=cust&sign=" + Official_Sign(param, "key", "cust") +
+  EXPECT_EQ(request.postText, "customer=cust&sign=" + Official_Sign(param, "key", "cust").value() +
                                   "&param=" + Query_PercentEncode(param));
 }
 

@@ -24,15 +24,13 @@ struct FakeService {
       auto found = replies.find(parcel.number);
       if (found != replies.end()) return found->second;
       ParcelQueryResult failure;
-      failure.failureKind = "not-found";
-      failure.failureMessage = "unknown number";
+      failure.failure = QueryFailure{.kind = FailureKind::NotFound, .serviceMessage = "无此单号"};
       return failure;
     };
   }
   void Serve(const std::string& number, std::vector<ParcelTraceEntry> newestFirst, bool delivered = false) {
     ParcelQueryResult& result = replies[number];
     result = {};
-    result.succeeded = true;
     result.entries = std::move(newestFirst);
     result.delivered = delivered;
     result.state = delivered ? 3 : 0;
@@ -101,7 +99,8 @@ TEST_F(WatchCheckTest, AgainstABuiltInServiceParcelsWaitTheirTurnAndQueriesArePa
   EXPECT_EQ(pauses, (std::vector<std::chrono::milliseconds>{WatchPauseBetweenQueries,
                                                             WatchPauseBetweenQueries}));
   EXPECT_TRUE(first.AnyFailed());
-  EXPECT_EQ(first.parcels[2].failureKind, "not-found");
+  ASSERT_TRUE(first.parcels[2].failure);
+  EXPECT_EQ(first.parcels[2].failure->kind, FailureKind::NotFound);
 
   // Within 30 minutes nothing is due; then the two that answered are, and
   // the failed one only after an hour.
@@ -119,8 +118,9 @@ TEST_F(WatchCheckTest, AgainstABuiltInServiceParcelsWaitTheirTurnAndQueriesArePa
 
   // The list tells why it failed.
   auto list = store.List();
-  EXPECT_EQ(list[2].failureKind, "not-found");
-  EXPECT_EQ(list[2].failureMessage, "unknown number");
+  ASSERT_TRUE(list[2].lastFailure);
+  EXPECT_EQ(list[2].lastFailure->kind, FailureKind::NotFound);
+  EXPECT_EQ(list[2].lastFailure->serviceMessage, "无此单号");
   EXPECT_EQ(list[2].failures, 2);
 }
 
@@ -143,7 +143,6 @@ TEST_F(WatchCheckTest, AParcelRemovedWhileItWasQueriedIsLeftOut) {
       other.Remove("A1");
     }
     ParcelQueryResult result;
-    result.succeeded = true;
     result.entries = {{"t", "x"}};
     return result;
   };

@@ -20,7 +20,6 @@ void MakeWatchList(const std::string& path, int parcels = 40) {
     Text number = "YT" + std::to_string(k);
     store.AddOrUpdate(number, {}, 1);
     ParcelQueryResult result;
-    result.succeeded = true;
     for (int e = 0; e < 20; ++e) result.entries.push_back({"t" + std::to_string(e), std::string(200, 'x')});
     store.Record(store.DueParcels(1, Politeness::CustomService).back().id, result, 1);
   }

@@ -15,7 +15,6 @@ constexpr int64_t Start = 1'700'000'000;
 ParcelQueryResult Success(std::vector<ParcelTraceEntry> newestFirst, bool delivered = false,
                           std::optional<int> state = 0) {
   ParcelQueryResult result;
-  result.succeeded = true;
   result.entries = std::move(newestFirst);
   result.delivered = delivered;
   result.state = state;
@@ -23,10 +22,9 @@ ParcelQueryResult Success(std::vector<ParcelTraceEntry> newestFirst, bool delive
   return result;
 }
 
-ParcelQueryResult Failure(std::string kind, std::string message) {
+ParcelQueryResult Failure(FailureKind kind, std::string serviceWords) {
   ParcelQueryResult result;
-  result.failureKind = std::move(kind);
-  result.failureMessage = std::move(message);
+  result.failure = QueryFailure{.kind = kind, .serviceMessage = std::move(serviceWords)};
   return result;
 }
 
@@ -77,7 +75,7 @@ TEST_F(WatchStoreTest, ListShowsTheLatestEntryTheStateAndTheLastFailure) {
                         Entry("2024-04-30 08:00:00", "旧")},
                        false, 5),
                Start + 10);
-  store.Record(IdOf(store, "SF2"), Failure("phone-required", "需要手机号后四位"), Start + 20);
+  store.Record(IdOf(store, "SF2"), Failure(FailureKind::PhoneRequired, "快递公司参数异常：验证码错误"), Start + 20);
 
   auto list = store.List();
   ASSERT_EQ(list.size(), 3u);
@@ -89,11 +87,12 @@ TEST_F(WatchStoreTest, ListShowsTheLatestEntryTheStateAndTheLastFailure) {
   EXPECT_EQ(list[0].latest->time, "2024-05-02 09:00:00");
   EXPECT_EQ(list[0].latest->context, "新");
   EXPECT_EQ(list[0].lastChecked, Start + 10);
-  EXPECT_FALSE(list[0].failureKind);
+  EXPECT_FALSE(list[0].lastFailure);
 
   EXPECT_FALSE(list[1].latest);
-  EXPECT_EQ(list[1].failureKind, "phone-required");
-  EXPECT_EQ(list[1].failureMessage, "需要手机号后四位");
+  ASSERT_TRUE(list[1].lastFailure);
+  EXPECT_EQ(list[1].lastFailure->kind, FailureKind::PhoneRequired);
+  EXPECT_EQ(list[1].lastFailure->serviceMessage, "快递公司参数异常：验证码错误");
   EXPECT_EQ(list[1].failures, 1);
   EXPECT_EQ(list[1].lastChecked, Start + 20);
 
@@ -167,22 +166,22 @@ TEST_F(WatchStoreTest, FailuresBackOffDoublingUpToADayAndASuccessEndsIt) {
   const int64_t expectedWaits[] = {3600, 7200, 14400, 28800, 57600, 86400, 86400};
   int64_t now = Start;
   for (int64_t wait : expectedWaits) {
-    store.Record(id, Failure("network", "could not connect to 127.0.0.1"), now);
+    store.Record(id, Failure(FailureKind::Network, ""), now);
     EXPECT_EQ(nextCheck() - now, wait);
     now += wait;
   }
   store.Record(id, Success({}), now);
   EXPECT_EQ(nextCheck() - now, 1800);
   EXPECT_EQ(store.List()[0].failures, 0);
-  EXPECT_FALSE(store.List()[0].failureKind);
+  EXPECT_FALSE(store.List()[0].lastFailure);
 }
 
 TEST_F(WatchStoreTest, ANewPhoneOrCompanyMakesAParcelDueAtOnce) {
   WatchStore store(path, WatchAccess::Write);
   store.AddOrUpdate("SF1", {}, Start);
   int64_t id = IdOf(store, "SF1");
-  store.Record(id, Failure("phone-required", "验证码错误"), Start);
-  store.Record(id, Failure("phone-required", "验证码错误"), Start);
+  store.Record(id, Failure(FailureKind::PhoneRequired, "验证码错误"), Start);
+  store.Record(id, Failure(FailureKind::PhoneRequired, "验证码错误"), Start);
   EXPECT_TRUE(store.DueParcels(Start + 60, Politeness::BuiltInService).empty());
   // The same name again changes nothing about when it is due.
   store.AddOrUpdate("SF1", {std::string("x"), std::nullopt, std::nullopt}, Start + 60);

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/cli/failure_words.h"
 #include "web/web_access.h"
 #include "web_test_support.h"
 
@@ -143,7 +144,7 @@ TEST_F(WebTest, OutcomeOfEachKindOfFault) {
     EXPECT_EQ(outcome.failure, c.failure);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.host, c.host);
-    EXPECT_EQ(Web_DescribeFailure(outcome), c.description);
+    EXPECT_EQ(Cli_DescribeWebFailure(outcome.failure, outcome.host), c.description);
     EXPECT_EQ(body.size(), c.bodySize);
   }
 }

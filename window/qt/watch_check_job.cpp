@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "watch/watch_paths.h"
+#include "window/qt/watch_file_problem.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ void WatchCheckJob::Run(const std::string& databasePath, const ParcelQuery& quer
     if (!Watch_CreateParentDirectories(databasePath, error)) throw std::runtime_error(error);
     WatchStore store(databasePath, WatchAccess::Write);
     outcome.report = Watch_Check(store, query, options);
-  } catch (const std::exception& failure) {
-    outcome.error = failure.what();
+  } catch (const std::exception&) {
+    outcome.error = Qt_DescribeWatchFileProblem();
   }
   std::lock_guard<std::mutex> lock(mutex_);
   finished_.store(true);

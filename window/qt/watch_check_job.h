@@ -23,7 +23,7 @@
 
 struct WatchCheckOutcome {
   WatchCheckReport report;
-  std::string error;  // UTF-8; the file could not be used, nothing was checked
+  QString error;  // the file could not be used, nothing was checked
 };
 
 class WatchCheckJob {

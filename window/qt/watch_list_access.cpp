@@ -12,6 +12,7 @@
 #include "window/qt/message_box.h"
 #include "window/qt/qt_runtime.h"
 #include "window/qt/record_window.h"
+#include "window/qt/watch_file_problem.h"
 #include "window/qt/window_behaviour.h"
 
 namespace {
@@ -97,9 +98,8 @@ void WatchListAccess::AddNumber(const QString& typed) {
     const AddOutcome outcome = store.AddOrUpdate(number.toStdString(), ParcelChanges{}, Watch_Now());
     Qt_MessageBox((outcome == AddOutcome::Added ? U("已加入关注列表：") : U("关注列表里已有这个单号："))
                       + number, MessageButtons::Ok, title);
-  } catch (const std::exception& failure) {
-    Qt_MessageBox(U("无法加入关注列表：") + QString::fromStdString(failure.what()), MessageButtons::Ok,
-                  title);
+  } catch (const std::exception&) {
+    Qt_MessageBox(U("无法加入关注列表：") + Qt_DescribeWatchFileProblem(), MessageButtons::Ok, title);
   }
   if (list_) list_->Reload();
 }

@@ -18,8 +18,10 @@
 #include "query/parcel_state.h"
 #include "watch/watch_list_order.h"
 #include "watch/watch_paths.h"
+#include "window/failure_words.h"
 #include "window/qt/message_box.h"
 #include "window/qt/watch_check_job.h"
+#include "window/qt/watch_file_problem.h"
 #include "window/qt/window_size_memory.h"
 
 namespace {
@@ -49,9 +51,7 @@ QString LocalTime(int64_t seconds) {
 }
 
 QString FailureText(const ParcelSummary& parcel) {
-  if (!parcel.failureKind) return {};
-  return parcel.failureMessage && !parcel.failureMessage->empty() ? Utf8(*parcel.failureMessage)
-                                                                  : Utf8(*parcel.failureKind);
+  return parcel.lastFailure ? Utf8(Window_DescribeFailure(*parcel.lastFailure)) : QString();
 }
 
 QString TitleOf(const WatchedParcel& parcel) {
@@ -141,12 +141,14 @@ void WatchWindow::Reload() {
     if (editor->isVisible()) return;
   }
   std::vector<ParcelSummary> parcels;
-  if (Exists(setup_.databasePath)) {
+  if (!Exists(setup_.databasePath)) {
+    ShowStatus(Qt_NoWatchFileYet());
+  } else {
     try {
       WatchStore store(setup_.databasePath, WatchAccess::Read);
       parcels = store.List();
-    } catch (const std::exception& failure) {
-      ShowStatus(U("无法读取关注列表：") + Utf8(failure.what()));
+    } catch (const std::exception&) {
+      ShowStatus(Qt_DescribeWatchFileProblem());
       return;
     }
   }
@@ -220,8 +222,8 @@ void WatchWindow::Rename(QTableWidgetItem* item) {
     if (!Watch_CreateParentDirectories(setup_.databasePath, error)) throw std::runtime_error(error);
     WatchStore store(setup_.databasePath, WatchAccess::Write);
     store.AddOrUpdate(number, changes, Watch_Now());
-  } catch (const std::exception& failure) {
-    ShowStatus(U("名称未能保存：") + Utf8(failure.what()));
+  } catch (const std::exception&) {
+    ShowStatus(U("名称未能保存：") + Qt_DescribeWatchFileProblem());
   }
   // Deferred: the table is still inside its own signal.
   QTimer::singleShot(0, this, &WatchWindow::Reload);
@@ -239,8 +241,8 @@ void WatchWindow::RemoveSelected() {
   try {
     WatchStore store(setup_.databasePath, WatchAccess::Write);
     store.Remove(number);
-  } catch (const std::exception& failure) {
-    ShowStatus(U("未能删除：") + Utf8(failure.what()));
+  } catch (const std::exception&) {
+    ShowStatus(U("未能删除：") + Qt_DescribeWatchFileProblem());
   }
   Reload();
 }
@@ -263,16 +265,17 @@ void WatchWindow::ShowCheck(const WatchCheckOutcome& outcome) {
   job_.reset();
   checkButton_->setEnabled(true);
   fresh_.clear();
-  if (!outcome.error.empty()) {
-    ShowStatus(U("检查失败：") + Utf8(outcome.error));
+  if (!outcome.error.isEmpty()) {
+    ShowStatus(U("检查失败：") + outcome.error);
     Reload();
     return;
   }
   QStringList lines;
   int newEntries = 0;
   for (const ParcelCheckReport& parcel : outcome.report.parcels) {
-    if (!parcel.succeeded) {
-      lines << TitleOf(parcel.parcel) + U("：检查失败（") + Utf8(parcel.failureMessage) + U("）");
+    if (parcel.failure) {
+      lines << TitleOf(parcel.parcel) + U("：检查失败（") +
+                   Utf8(Window_DescribeFailure(*parcel.failure)) + U("）");
     } else if (!parcel.newEntries.empty()) {
       fresh_.insert(parcel.parcel.number);
       newEntries += static_cast<int>(parcel.newEntries.size());
