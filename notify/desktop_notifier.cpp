@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "text/utf8.h"
+
 namespace {
 
 constexpr const char* Service = "org.freedesktop.Notifications";
@@ -30,6 +32,24 @@ struct Reply {
 };
 
 }  // namespace
+
+std::string Notify_PlainText(std::string_view text) {
+  std::string plain = Utf8_Repaired(text);
+  std::string shown;
+  shown.reserve(plain.size());
+  for (size_t i = 0; i < plain.size(); ++i) {
+    const auto c = static_cast<unsigned char>(plain[i]);
+    const bool c1 = c == 0xC2 && i + 1 < plain.size() &&
+                    static_cast<unsigned char>(plain[i + 1]) <= 0x9F;
+    if (c < 0x20 || c == 0x7F || c1) {
+      shown += ' ';
+      if (c1) ++i;
+    } else {
+      shown += plain[i];
+    }
+  }
+  return shown;
+}
 
 std::string Notify_EscapeMarkup(std::string_view text) {
   std::string escaped;
@@ -84,8 +104,9 @@ bool DesktopNotifier::ReadsMarkup() {
 
 bool DesktopNotifier::Show(std::string_view title, std::string_view body, std::string& error) {
   if (!Connect(error)) return false;
-  std::string summary(title);
-  std::string text = ReadsMarkup() ? Notify_EscapeMarkup(body) : std::string(body);
+  const std::string summary = Notify_PlainText(title);
+  std::string text = Notify_PlainText(body);
+  if (ReadsMarkup()) text = Notify_EscapeMarkup(text);
   BusError busError;
   Reply reply;
   // Notify(app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout)

@@ -3,10 +3,14 @@
 // session bus, with sd-bus. The bus is reached with the first notification,
 // so a run that has nothing to say never looks for one.
 //
-// Texts are UTF-8: this is an edge of the program, and the caller has made
-// them fit for display (no control characters). Where the notification
-// service reads markup in the body, the body's "&", "<" and ">" are escaped,
-// so a text from a tracking service cannot style or link anything.
+// One rule for what a notification shows, whoever sends it: texts are UTF-8
+// (a malformed sequence shows as U+FFFD), control characters show as spaces,
+// and where the notification service reads markup in the body, the body's
+// "&", "<" and ">" are escaped, so a text from a tracking service cannot
+// break a line, style or link anything.
+//
+// A DesktopNotifier waits for the session bus; a program with a window
+// posts to a NotificationQueue (notify/notification_queue.h) instead.
 
 #include <string>
 #include <string_view>
@@ -37,3 +41,6 @@ class DesktopNotifier {
 
 // "&", "<" and ">" as the entities the notification markup knows.
 std::string Notify_EscapeMarkup(std::string_view text);
+// Well-formed UTF-8 without control characters: malformed sequences become
+// U+FFFD, C0 and C1 controls and DEL a space.
+std::string Notify_PlainText(std::string_view text);

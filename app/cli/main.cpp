@@ -1,9 +1,9 @@
 // parcora-query: the window's query for terminals and scripts.
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli_options.h"
+#include "console_output.h"
 #include "query_session.h"
 #include "watch_command.h"
 
@@ -18,11 +18,11 @@ int main(int argc, char** argv) {
   }
   CliParseResult parsed = Cli_Parse(arguments);
   if (parsed.options.help) {
-    std::fputs(Cli_UsageText().c_str(), stdout);
+    Cli_Write(Cli_UsageText());
     return 0;
   }
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "parcora-query: %s (see --help)\n", parsed.error.c_str());
+    Cli_Say(parsed.error + " (see --help)");
     return StatusUsageError;
   }
   return Cli_RunQueries(parsed.options);

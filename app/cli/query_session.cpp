@@ -1,7 +1,6 @@
 #include "query_session.h"
 
-#include <cstdio>
-
+#include "console_output.h"
 #include "failure_words.h"
 #include "json_report.h"
 #include "query/parcel_state.h"
@@ -17,17 +16,10 @@ constexpr int StatusEchoed = 0;
 constexpr int StatusErrorText = 1;
 constexpr int StatusUsageError = 2;
 
-void WriteOut(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
-
 void WriteReport(const QueryResult& result, OutputEncoding encoding) {
   for (const Text& piece : Report_Pieces(result)) {
-    WriteOut(encoding == OutputEncoding::Utf8 ? Code_GbkToUtf8(piece) : piece);
+    Cli_Write(encoding == OutputEncoding::Utf8 ? Code_GbkToUtf8(piece) : piece);
   }
-}
-
-void SayWhy(const QueryResult& result) {
-  std::fprintf(stderr, "parcora-query: %s\n",
-               Cli_DescribeFailure(*result.failure, result.number).c_str());
 }
 
 // Runs one query and writes what it found.
@@ -35,12 +27,12 @@ QueryResult RunOnce(const CliOptions& options, const QueryOptions& queryOptions,
                     const QuerySource& source, QueryKind kind) {
   QueryResult result = Query_Perform(kind, queryOptions, source);
   if (options.json) {
-    WriteOut(Cli_JsonDocument(result));
+    Cli_Write(Cli_JsonDocument(result));
   } else {
     WriteReport(result, options.encoding);
   }
-  std::fflush(stdout);
-  if (result.failure) SayWhy(result);
+  Cli_Flush();
+  if (result.failure) Cli_Say(Cli_DescribeFailure(*result.failure, result.number));
   return result;
 }
 
@@ -62,7 +54,7 @@ int Cli_RunQueries(const CliOptions& options) {
   std::string error;
   const std::optional<QueryOptions> queryOptions = QueryOptionsOf(options, error);
   if (!queryOptions) {
-    std::fprintf(stderr, "parcora-query: %s\n", error.c_str());
+    Cli_Say(error);
     return StatusUsageError;
   }
 
@@ -77,7 +69,7 @@ int Cli_RunQueries(const CliOptions& options) {
       status = result.matched ? StatusEchoed : StatusErrorText;
       if (!result.matched) return TickVerdict::Failed;
       if (State_Delivered(result.trace)) {
-        std::fprintf(stderr, "parcora-query: the parcel is delivered; no more runs\n");
+        Cli_Say("the parcel is delivered; no more runs");
         return TickVerdict::Finished;
       }
       return TickVerdict::Succeeded;

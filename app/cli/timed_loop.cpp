@@ -1,5 +1,7 @@
 #include "timed_loop.h"
 
+#include "console_output.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -8,7 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -96,15 +98,13 @@ int Cli_RunEvery(int periodMilliseconds, std::optional<int> count,
     if (verdict == TickVerdict::Failed) {
       wait = std::min(wait * 2, longestWait);
       due = now + wait;
-      std::fprintf(stderr, "parcora-query: the run failed; waiting %lld ms before the next\n",
-                   static_cast<long long>(wait.count()));
+      Cli_Say("the run failed; waiting " + std::to_string(wait.count()) + " ms before the next");
       continue;
     }
     if (wait != period) {
       wait = period;
       due = now + period;
-      std::fprintf(stderr, "parcora-query: the run succeeded; back to every %d ms\n",
-                   periodMilliseconds);
+      Cli_Say("the run succeeded; back to every " + std::to_string(periodMilliseconds) + " ms");
       continue;
     }
     // Keep the beat of the start; if ticks fell due meanwhile, one of them is

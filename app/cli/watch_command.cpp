@@ -1,11 +1,10 @@
 #include "watch_command.h"
 
-#include <cstdio>
 #include <memory>
 
+#include "console_output.h"
 #include "notify/desktop_notifier.h"
 #include "source_choice.h"
-#include "terminal_text.h"
 #include "watch/watch_check.h"
 #include "watch/watch_parcel_query.h"
 #include "watch/watch_paths.h"
@@ -19,14 +18,11 @@ constexpr int StatusDone = 0;
 constexpr int StatusFailed = 1;
 constexpr int StatusUsageError = 2;
 
+// Each piece shown at once, so what was printed is what a check stopped
+// midway has kept.
 void Print(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-}
-
-void Complain(const std::string& message) {
-  std::string line = "parcora-query: " + Cli_TerminalSafe(message) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  Cli_Write(text);
+  Cli_Flush();
 }
 
 int Add(WatchStore& store, const WatchOptions& options) {
@@ -36,7 +32,7 @@ int Add(WatchStore& store, const WatchOptions& options) {
 
 int Remove(WatchStore& store, const WatchOptions& options) {
   if (store.Remove(options.number)) return StatusDone;
-  Complain(options.number + " is not on the watch list");
+  Cli_Say(options.number + " is not on the watch list");
   return StatusFailed;
 }
 
@@ -45,10 +41,8 @@ int List(WatchStore& store, const WatchOptions& options) {
   if (options.json) {
     Print(Cli_WatchListJson(parcels));
   } else {
-    Cli_WriteWatchListText(parcels, [](const std::string& text) {
-      std::fwrite(text.data(), 1, text.size(), stdout);
-    });
-    std::fflush(stdout);
+    Cli_WriteWatchListText(parcels, [](const std::string& text) { Cli_Write(text); });
+    Cli_Flush();
   }
   return StatusDone;
 }
@@ -56,7 +50,7 @@ int List(WatchStore& store, const WatchOptions& options) {
 int History(WatchStore& store, const WatchOptions& options) {
   auto entries = store.History(options.number);
   if (!entries) {
-    Complain(options.number + " is not on the watch list");
+    Cli_Say(options.number + " is not on the watch list");
     return StatusFailed;
   }
   Print(options.json ? Cli_WatchHistoryJson(options.number, *entries) : Cli_WatchHistoryText(*entries));
@@ -73,7 +67,7 @@ class CheckNotifications {
     std::string body = Cli_WatchEntryLine(parcel.newEntries.back());
     std::string error;
     if (!notifier_.Show(Cli_WatchParcelTitle(parcel.parcel), body, error)) {
-      Complain("no desktop notification: " + error);
+      Cli_Say("no desktop notification: " + error);
       gaveUp_ = true;
     }
   }
@@ -94,10 +88,7 @@ int Check(WatchStore& store, const QueryOptions& queryOptions, const WatchOption
     // Each parcel as soon as it is stored, so what was printed is what a
     // check stopped midway has kept.
     if (!options.json) Print(Cli_WatchNewEntryLines(parcel));
-    if (parcel.failure) {
-      std::string line = Cli_WatchFailureLine(parcel);
-      std::fwrite(line.data(), 1, line.size(), stderr);
-    }
+    if (parcel.failure) Cli_Say(Cli_WatchFailureMessage(parcel));
     if (notifications) notifications->Show(parcel);
   });
   if (options.json) Print(Cli_WatchCheckJson(report));
@@ -109,7 +100,7 @@ std::optional<std::string> DatabasePath(const WatchOptions& options) {
   std::string error;
   std::optional<std::string> path = Watch_DefaultDatabasePath(error);
   if (path && Watch_CreateParentDirectories(*path, error)) return path;
-  Complain(error);
+  Cli_Say(error);
   return std::nullopt;
 }
 
@@ -118,12 +109,12 @@ std::optional<std::string> DatabasePath(const WatchOptions& options) {
 int Cli_RunWatch(const std::vector<std::string>& arguments) {
   WatchParseResult parsed = Cli_ParseWatch(arguments);
   if (parsed.options.help) {
-    std::fputs(Cli_WatchUsageText().c_str(), stdout);
+    Cli_Write(Cli_WatchUsageText());
     return StatusDone;
   }
   const WatchOptions& options = parsed.options;
   if (!parsed.error.empty()) {
-    Complain(parsed.error + " (see watch --help)");
+    Cli_Say(parsed.error + " (see watch --help)");
     return StatusUsageError;
   }
 
@@ -134,7 +125,7 @@ int Cli_RunWatch(const std::vector<std::string>& arguments) {
     std::string error;
     std::optional<SourceSettings> source = Cli_ChosenSource(options.backend, options.service, error);
     if (!source) {
-      Complain(error);
+      Cli_Say(error);
       return StatusUsageError;
     }
     queryOptions.sources = {std::move(*source)};
@@ -153,12 +144,12 @@ int Cli_RunWatch(const std::vector<std::string>& arguments) {
       case WatchCommand::Check: return Check(store, queryOptions, options);
     }
   } catch (const WatchDatabaseRefused& refused) {
-    Complain(refused.what());
+    Cli_Say(refused.what());
   } catch (const SqlError& error) {
     if (error.IsDamage()) {
-      Complain(*path + " is damaged (" + error.what() + "); it was left as it was");
+      Cli_Say(*path + " is damaged (" + error.what() + "); it was left as it was");
     } else {
-      Complain("the watch list " + *path + ": " + error.what() + " (in: " + error.Statement() + ")");
+      Cli_Say("the watch list " + *path + ": " + error.what() + " (in: " + error.Statement() + ")");
     }
   }
   return StatusFailed;

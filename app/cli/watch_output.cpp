@@ -149,11 +149,10 @@ std::string Cli_WatchNewEntryLines(const ParcelCheckReport& parcel) {
   return lines;
 }
 
-std::string Cli_WatchFailureLine(const ParcelCheckReport& parcel) {
-  std::string line = "parcora-query: " + Cli_TerminalSafe(parcel.parcel.number);
-  if (!parcel.parcel.name.empty()) line += " (" + Cli_TerminalSafe(parcel.parcel.name) + ")";
-  line += ": " + Cli_TerminalSafe(FailureText(*parcel.failure, parcel.parcel.number)) + "\n";
-  return line;
+std::string Cli_WatchFailureMessage(const ParcelCheckReport& parcel) {
+  std::string message = parcel.parcel.number;
+  if (!parcel.parcel.name.empty()) message += " (" + parcel.parcel.name + ")";
+  return message + ": " + FailureText(*parcel.failure, parcel.parcel.number);
 }
 
 std::string Cli_WatchCheckJson(const WatchCheckReport& report) {

@@ -24,8 +24,9 @@ std::string Cli_WatchHistoryJson(const std::string& number, const std::vector<St
 // The new entries of one parcel, one line each: the name (or the number),
 // the entry's time, its text.
 std::string Cli_WatchNewEntryLines(const ParcelCheckReport& parcel);
-// The line on standard error for a parcel whose query failed.
-std::string Cli_WatchFailureLine(const ParcelCheckReport& parcel);
+// What standard error says of a parcel whose query failed:
+// "NUMBER (NAME): kind: why".
+std::string Cli_WatchFailureMessage(const ParcelCheckReport& parcel);
 std::string Cli_WatchCheckJson(const WatchCheckReport& report);
 
 // The name when there is one, else the number; UTF-8, terminal-safe.

@@ -11,6 +11,7 @@
 
 #include "cli/query_program.h"
 #include "support/official_service.h"
+#include "support/temporary_directory.h"
 #include "support/tracking_service.h"
 
 namespace {
@@ -63,9 +64,6 @@ TEST(QueryProgramChoices, FaultyChoicesAreUsageErrors) {
 class OfficialAccount : public ::testing::Test {
  protected:
   void SetUp() override {
-    home_ = std::filesystem::temp_directory_path() /
-            ("parcora-config-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(home_ / "parcora");
     setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
     unsetenv("PARCORA_KD100_CUSTOMER");
@@ -75,7 +73,6 @@ class OfficialAccount : public ::testing::Test {
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("PARCORA_KD100_CUSTOMER");
     unsetenv("PARCORA_KD100_KEY");
-    std::filesystem::remove_all(home_);
   }
   void WriteAccountFile(const std::string& key, mode_t mode) {
     const auto path = home_ / "parcora" / "official-api";
@@ -89,7 +86,8 @@ class OfficialAccount : public ::testing::Test {
     return RunQuery(arguments);
   }
 
-  std::filesystem::path home_;
+  TemporaryDirectory directory_{"config"};
+  const std::filesystem::path& home_ = directory_.Path();
   OfficialService service;
 };
 

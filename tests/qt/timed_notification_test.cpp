@@ -4,7 +4,6 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "qt_window_fixture.h"
 #include "support/notification_stand_in.h"
 #include "support/private_session_bus.h"
+#include "support/temporary_directory.h"
 #include "support/tracking_service.h"
 #include "window/control_names.h"
 #include "window/timed_query_notice.h"
@@ -42,7 +42,7 @@ class TimedNotificationTest : public QtWindowTest {
  protected:
   void SetUp() override {
     QtWindowTest::SetUp();
-    settings_.UseWatchList(directory_.filePath(U("watch.sqlite3")).toStdString());
+    settings_.UseWatchList(directory_.File("watch.sqlite3"));
     Window_ForgetTimedRuns();
     settings_.UseService(service_.BaseUrl());
     Find<QLineEdit>("编辑框_ID")->setText(U("YT1"));
@@ -62,7 +62,7 @@ class TimedNotificationTest : public QtWindowTest {
     Tick();
   }
 
-  QTemporaryDir directory_;
+  TemporaryDirectory directory_;
   TrackingService service_;
 };
 
@@ -90,8 +90,7 @@ TEST_F(TimedNotificationTest, ANewEntryReachesTheNotificationServiceOnce) {
 }
 
 TEST_F(TimedNotificationTest, WithoutAnyBusNothingIsShownAndNothingFails) {
-  QTemporaryDir empty;
-  ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + empty.filePath(U("no-bus")).toStdString());
+  ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + directory_.File("no-bus"));
   const QString reportBefore = ReportText();
   TwoRunsWithANewEntry();
   QTest::qWait(200);

@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -24,6 +23,7 @@
 #include <set>
 
 #include "qt_window_fixture.h"
+#include "support/temporary_directory.h"
 #include "support/tracking_service.h"
 #include "text/code_page.h"
 #include "watch/watch_store.h"
@@ -83,9 +83,8 @@ class WatchWindowTest : public QtWindowTest {
  protected:
   void SetUp() override {
     TestApplication();
-    ASSERT_TRUE(directory_.isValid());
-    qputenv("XDG_CONFIG_HOME", directory_.filePath(U("config")).toUtf8());
-    path_ = directory_.filePath(U("data/watch.sqlite3")).toStdString();
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(directory_.File("config")));
+    path_ = directory_.File("data/watch.sqlite3");
     WatchWindowSetup setup;
     setup.databasePath = path_;
     setup.makeQuery = [this] { return gate_.Query(); };
@@ -143,7 +142,7 @@ class WatchWindowTest : public QtWindowTest {
     QApplication::sendEvent(box, &event);
   }
 
-  QTemporaryDir directory_;
+  TemporaryDirectory directory_;
   std::string path_;
   GatedQuery gate_;
   TrackingService service_;

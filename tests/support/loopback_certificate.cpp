@@ -14,43 +14,18 @@
 #include <stdexcept>
 #include <vector>
 
+#include "support/temporary_directory.h"
+
 namespace {
 
 struct KeyFree { void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); } };
 struct CertificateFree { void operator()(X509* certificate) const { X509_free(certificate); } };
 struct FileClose { void operator()(FILE* file) const { std::fclose(file); } };
 
-// Files written by this process, removed at exit so repeated runs leave no litter.
-std::mutex& CleanupMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::vector<std::string>& FilesToRemove() {
-  static std::vector<std::string> files;
-  return files;
-}
-
-void RemoveWrittenFiles() {
-  std::lock_guard lock(CleanupMutex());
-  // Files first, then the folder, which comes first in the list.
-  auto& files = FilesToRemove();
-  for (auto it = files.rbegin(); it != files.rend(); ++it) {
-    if (std::remove(it->c_str()) != 0) rmdir(it->c_str());
-  }
-  files.clear();
-}
-
-const std::string& TemporaryFolder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/parcora-loopback-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-    {
-      std::lock_guard lock(CleanupMutex());
-      FilesToRemove().push_back(pattern);
-    }
-    std::atexit(RemoveWrittenFiles);
-    return std::string(pattern);
-  }();
+// The folder of the files this process writes, removed at exit so repeated
+// runs leave no litter.
+const TemporaryDirectory& CertificateFolder() {
+  static const TemporaryDirectory folder("loopback");
   return folder;
 }
 
@@ -68,8 +43,6 @@ template <typename Write>
 void WritePem(const std::string& path, Write write) {
   std::unique_ptr<FILE, FileClose> file(std::fopen(path.c_str(), "w"));
   if (!file || !write(file.get())) throw std::runtime_error("cannot write " + path);
-  std::lock_guard lock(CleanupMutex());
-  FilesToRemove().push_back(path);
 }
 
 CertificateFiles MakeLoopbackCertificate(const std::string& fileStem) {
@@ -101,8 +74,8 @@ CertificateFiles MakeLoopbackCertificate(const std::string& fileStem) {
     throw std::runtime_error("cannot sign the certificate");
   }
 
-  CertificateFiles files{TemporaryFolder() + "/" + fileStem + ".crt",
-                         TemporaryFolder() + "/" + fileStem + ".key"};
+  CertificateFiles files{CertificateFolder().File(fileStem + ".crt"),
+                         CertificateFolder().File(fileStem + ".key")};
   WritePem(files.certificate,
            [&](FILE* file) { return PEM_write_X509(file, certificate.get()) == 1; });
   WritePem(files.privateKey, [&](FILE* file) {

@@ -19,21 +19,13 @@ namespace {
 // Only keeps a broken daemon from hanging the suite.
 constexpr int SafetyLimitMilliseconds = 30000;
 
-std::string MakeDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "parcora-bus-XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
-  return buffer.data();
-}
-
 }  // namespace
 
-PrivateSessionBus::PrivateSessionBus() : directory_(MakeDirectory()) {
-  std::string config = directory_ + "/session.conf";
+PrivateSessionBus::PrivateSessionBus() : directory_("bus") {
+  std::string config = directory_.File("session.conf");
   std::ofstream(config) << "<busconfig>\n"
                            "  <type>session</type>\n"
-                           "  <listen>unix:dir=" << directory_ << "</listen>\n"
+                           "  <listen>unix:dir=" << directory_.Path().string() << "</listen>\n"
                            "  <auth>EXTERNAL</auth>\n"
                            "  <policy context=\"default\">\n"
                            "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
@@ -83,6 +75,4 @@ PrivateSessionBus::~PrivateSessionBus() {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
 }

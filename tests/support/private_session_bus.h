@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "support/temporary_directory.h"
+
 class PrivateSessionBus {
  public:
   PrivateSessionBus();
@@ -18,7 +20,7 @@ class PrivateSessionBus {
   const std::string& Address() const { return address_; }
 
  private:
-  std::string directory_;
+  TemporaryDirectory directory_;
   std::string address_;
   pid_t pid_ = -1;
 };

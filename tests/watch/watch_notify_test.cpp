@@ -91,6 +91,24 @@ TEST_F(WatchNotifyTest, WithoutABusOrAServiceOneLineSaysSoAndTheCheckGoesOn) {
   }
 }
 
+TEST(NotifyText, ControlCharactersShowAsSpacesAndMalformedUtf8AsReplacements) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::string shown;
+  };
+  const Row rows[] = {
+      {"plain", "【上海市】已签收📦䶮", "【上海市】已签收📦䶮"},
+      {"line breaks and tab", "a\r\nb\tc", "a  b c"},
+      {"escape, DEL and a C1 control", "\x1b[2Jx\x7fy\xc2\x9bz", " [2Jx y z"},
+      {"malformed UTF-8", "ok\xff\xe4\xb8", "ok\xef\xbf\xbd\xef\xbf\xbd"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(Notify_PlainText(row.text), row.shown);
+  }
+}
+
 TEST(NotifyMarkup, TheThreeMarkupCharactersBecomeEntities) {
   EXPECT_EQ(Notify_EscapeMarkup("<a href=\"x\">&amp;</a>'"), "&lt;a href=\"x\"&gt;&amp;amp;&lt;/a&gt;'");
   EXPECT_EQ(Notify_EscapeMarkup("纯文本"), "纯文本");

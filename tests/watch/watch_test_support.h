@@ -1,6 +1,5 @@
 #pragma once
-// What the watch list's tests share: a fresh directory per test, a file's
-// bytes, parcora-query's watch commands as a child process with chosen
+// What the watch list's tests share: a file's bytes, parcora-query's watch commands as a child process with chosen
 // environment variables, and a stand-in tracking service whose replies the
 // test sets per number and changes between checks.
 
@@ -14,20 +13,7 @@
 
 #include "cli/child_process.h"
 #include "support/loopback_server.h"
-
-class TemporaryDirectory {
- public:
-  TemporaryDirectory();
-  ~TemporaryDirectory();
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+#include "support/temporary_directory.h"
 
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);

@@ -9,6 +9,7 @@
 
 #include "query/report_clock.h"
 #include "support/recording_runtime.h"
+#include "support/temporary_directory.h"
 #include "support/tracking_service.h"
 #include "support/window_settings_scope.h"
 #include "text/code_page.h"
@@ -25,12 +26,7 @@ namespace {
 class TimedQueryNotice : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("parcora-notice-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
-    settings.UseWatchList((directory_ / "watch.sqlite3").string());
+    settings.UseWatchList(directory_.File("watch.sqlite3"));
     Window_ForgetTimedRuns();
     settings.UseService(service.BaseUrl());
     Query_SetTimeSource([] { return DateTime{2016, 9, 22, 8, 5, 3}; });
@@ -44,11 +40,10 @@ class TimedQueryNotice : public ::testing::Test {
   void TearDown() override {
     Query_SetTimeSource({});
     Query_ReleaseTrackRegex();
-    std::filesystem::remove_all(directory_);
   }
   void Tick() { runtime.AdvanceTime(1000); }
 
-  std::filesystem::path directory_;
+  TemporaryDirectory directory_;
   TrackingService service;
   WindowSettingsScope settings;
   RecordingRuntime runtime;

@@ -14,7 +14,6 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "window/qt/desktop_notifier_qt.h"
 #include "window/qt/link_label.h"
 #include "window/qt/message_box.h"
 #include "window/qt/page_fetch_job.h"
@@ -191,8 +190,7 @@ MessageAnswer QtRuntime::MessageBox(const Text& text, MessageButtons buttons, co
 
 void QtRuntime::Notify(const std::string& title, const std::string& body) {
   if (closeRequested_) return;
-  if (!notifier_) notifier_ = std::make_unique<QtDesktopNotifier>();
-  notifier_->Show(QString::fromStdString(title), QString::fromStdString(body));
+  notifications_.Post(title, body);
 }
 
 void QtRuntime::OpenUrl(const Text& url) {

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "notify/notification_queue.h"
 #include "window/qt/input_hold.h"
 #include "window/qt/record_window.h"
 #include "window/window_runtime.h"
@@ -28,7 +29,6 @@
 class QEventLoop;
 class PageFetchJob;
 class TickTimer;
-class QtDesktopNotifier;
 
 class QtRuntime : public WindowRuntime {
  public:
@@ -48,7 +48,8 @@ class QtRuntime : public WindowRuntime {
   void OpenUrl(const Text& url) override;
   void Run(std::string_view window) override;
   FetchedPage Exchange(const WebRequest& request) override;
-  // Through org.freedesktop.Notifications; never blocks, never fails.
+  // Through org.freedesktop.Notifications, from a thread of its own: never
+  // blocks, never fails.
   void Notify(const std::string& title, const std::string& body) override;
 
   // Builds a window, binds its events, runs its creation handler and shows
@@ -99,5 +100,5 @@ class QtRuntime : public WindowRuntime {
   bool closeRequested_ = false;
   QPointer<QWidget> disabledButton_;
   std::function<void(RecordWindow*)> windowBuilt_;
-  std::unique_ptr<QtDesktopNotifier> notifier_;
+  NotificationQueue notifications_;
 };
