@@ -30,7 +30,6 @@
 
 #include "bench/shared/measure.h"
 #include "support/tracking_service.h"
-#include "text/code_page.h"
 #include "watch/watch_store.h"
 
 extern char** environ;
@@ -43,28 +42,44 @@ double MedianMilliseconds(const std::function<void()>& work) {
   return Bench_Median(Bench_Samples(Runs, work)) * 1e3;
 }
 
-// A watch list as checks leave it: named parcels, each with its entries
-// stored by the store's own Record. Commits skip the disk flush, so filling
-// takes seconds instead of minutes; the file is the same.
-void Fill(const std::string& path, int parcels, int entriesEach) {
-  std::filesystem::remove(path);
-  WatchStore store(path, WatchAccess::Write);
-  store.Database().Execute("PRAGMA synchronous = OFF");
-  const Text context = Code_Utf8ToAnsi("【杭州市】快件已到达 杭州转运中心，正发往下一站 ");
-  for (int p = 1; p <= parcels; ++p) {
-    Text number = "YT" + std::to_string(9000000000LL + p);
-    store.AddOrUpdate(number, {Code_Utf8ToAnsi("包裹 ") + std::to_string(p), Text("yuantong"), std::nullopt},
-                      1700000000);
-    ParcelQueryResult result;
-    result.state = 0;
-    for (int e = entriesEach - 1; e >= 0; --e) {  // newest first, as the service lists them
-      char time[32];
-      std::snprintf(time, sizeof time, "2024-%02d-%02d %02d:%02d:00", 1 + e / 672 % 12,
-                    1 + e / 24 % 28, e % 24, e % 60);
-      result.entries.push_back({time, context + std::to_string(e)});
-    }
-    store.Record(store.Database().QueryInteger("SELECT max(id) FROM parcels"), result, 1700000000);
+// One check's answer with this many entries, newest first as the service
+// lists them.
+ParcelQueryResult Entries(const std::string& context, int entriesEach) {
+  ParcelQueryResult result;
+  result.state = 0;
+  for (int e = entriesEach - 1; e >= 0; --e) {
+    char time[32];
+    std::snprintf(time, sizeof time, "2024-%02d-%02d %02d:%02d:00", 1 + e / 672 % 12,
+                  1 + e / 24 % 28, e % 24, e % 60);
+    result.entries.push_back({time, context + std::to_string(e)});
   }
+  return result;
+}
+
+// A watch list as checks leave it: named parcels, each with its entries
+// stored by the store's own Record. It is filled in /dev/shm, where a
+// commit's disk flush costs nothing (filling takes seconds instead of
+// minutes), and then copied to `path`; the file is the same.
+void Fill(const std::string& path, int parcels, int entriesEach) {
+  const std::filesystem::path memory = std::filesystem::exists("/dev/shm")
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::path(path).parent_path();
+  const std::string filled = (memory / ("parcora-bench-" + std::to_string(getpid()))).string();
+  std::filesystem::remove(filled);
+  {
+    WatchStore store(filled, WatchAccess::Write);
+    for (int p = 1; p <= parcels; ++p) {
+      store.AddOrUpdate("YT" + std::to_string(9000000000LL + p),
+                        {"包裹 " + std::to_string(p), std::string("yuantong"), std::nullopt},
+                        1700000000);
+    }
+    const std::string context = "【杭州市】快件已到达 杭州转运中心，正发往下一站 ";
+    for (const DueParcel& parcel : store.DueParcels(1700000000, Politeness::CustomService)) {
+      store.Record(parcel.id, Entries(context, entriesEach), 1700000000);
+    }
+  }
+  std::filesystem::copy_file(filled, path, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::remove(filled);
 }
 
 double ChildrenCpuMilliseconds() {

@@ -2,8 +2,9 @@
 // reference in the same run:
 //  1. a 16 MiB body through Web_Fetch and through a bare libcurl transfer
 //     (time, and the peak resident memory the transfer added);
-//  2. 200 sequential small https fetches with the connection pool and with a
-//     fresh connection (and TLS handshake) for each.
+//  2. 200 sequential small https fetches through Web_Fetch, which keeps its
+//     connections in a pool, and through bare libcurl transfers with a handle
+//     of their own each, so a fresh connection (and TLS handshake) for each.
 
 #include <curl/curl.h>
 
@@ -121,12 +122,26 @@ void LargeBody() {
       peakOurs, peakOurs / bodyKilobytes, peakBare, peakBare / bodyKilobytes);
 }
 
-double SmallHttpsFetches(const std::string& url, int count) {
+template <typename Fetch>
+double SmallHttpsFetches(Fetch fetch, int count) {
   const double start = Bench_WallSeconds();
   for (int i = 0; i < count; ++i) {
-    if (Web_Fetch(url) != "small page") std::printf("small https: fetch failed\n");
+    if (fetch() != "small page") std::printf("small https: fetch failed\n");
   }
   return MillisecondsSince(start);
+}
+
+// A bare transfer that trusts the loopback certificate, on a handle of its own.
+std::string FreshHttps(const std::string& url) {
+  std::string body;
+  CURL* easy = curl_easy_init();
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_CAINFO, LoopbackServer::CertificatePath().c_str());
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Collect);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+  curl_easy_perform(easy);
+  curl_easy_cleanup(easy);
+  return body;
 }
 
 void PooledVersusFresh() {
@@ -135,17 +150,17 @@ void PooledVersusFresh() {
       [](const RecordedRequest&) { return LoopbackServer::Response(200, "small page"); },
       LoopbackServer::Tls::On);
   const std::string url = server.BaseUrl() + "/small";
-  SmallHttpsFetches(url, 5);
+  auto pooledFetch = [&url] { return Web_Fetch(url); };
+  auto freshFetch = [&url] { return FreshHttps(url); };
+  SmallHttpsFetches(freshFetch, 5);
 
-  WebTest_SetConnectionReuse(false);
   const int connectionsBefore = server.AcceptedConnections();
-  const double fresh = SmallHttpsFetches(url, 200);
+  const double fresh = SmallHttpsFetches(freshFetch, 200);
   const int freshConnections = server.AcceptedConnections() - connectionsBefore;
 
-  WebTest_SetConnectionReuse(true);
-  SmallHttpsFetches(url, 1);  // one connection into the pool
+  SmallHttpsFetches(pooledFetch, 1);  // one connection into the pool
   const int pooledBefore = server.AcceptedConnections();
-  const double pooled = SmallHttpsFetches(url, 200);
+  const double pooled = SmallHttpsFetches(pooledFetch, 200);
   const int pooledConnections = server.AcceptedConnections() - pooledBefore;
 
   std::printf(

@@ -90,8 +90,6 @@ class WatchStore {
   // the reason and the longer wait.
   RecordedCheck Record(int64_t id, const ParcelQueryResult& result, int64_t now);
 
-  SqlDatabase& Database() { return *database_; }
-
  private:
   std::unique_ptr<SqlDatabase> database_;
 };

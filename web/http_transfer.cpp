@@ -212,11 +212,6 @@ HttpOutcome Http_Perform(const HttpHop& hop) {
     check(curl_easy_setopt(handle, CURLOPT_CAINFO, trusted.c_str()));
     check(curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr));
   }
-  if (!WebTest_ConnectionReuse()) {
-    check(curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L));
-    check(curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L));
-    check(curl_easy_setopt(handle, CURLOPT_SSL_SESSIONID_CACHE, 0L));
-  }
 
   check(curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(limits.connectTimeout.count())));

@@ -8,7 +8,6 @@ struct Settings {
   std::mutex mutex;
   WebLimits limits;
   std::string trustedCertificateFile;
-  bool reuseConnections = true;
 };
 
 Settings& Current() {
@@ -38,19 +37,8 @@ std::string WebTest_TrustedCertificateFile() {
   return Current().trustedCertificateFile;
 }
 
-void WebTest_SetConnectionReuse(bool reuse) {
-  std::lock_guard lock(Current().mutex);
-  Current().reuseConnections = reuse;
-}
-
-bool WebTest_ConnectionReuse() {
-  std::lock_guard lock(Current().mutex);
-  return Current().reuseConnections;
-}
-
 void WebTest_Reset() {
   std::lock_guard lock(Current().mutex);
   Current().limits = WebLimits{};
   Current().trustedCertificateFile.clear();
-  Current().reuseConnections = true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Settings that only tests and benchmarks change: whom to trust for https,
-// how long to wait, how much to accept, whether to reuse connections. The
-// program never calls these; each Web_Access reads the current values.
+// how long to wait, how much to accept. The program never changes these;
+// each Web_Access reads the current values.
 
 #include <chrono>
 #include <cstddef>
@@ -33,11 +33,6 @@ void WebTest_SetLimits(const WebLimits& limits);
 // peer and of its host name stays on in every case.
 void WebTest_TrustOnly(const std::string& certificateFile);
 std::string WebTest_TrustedCertificateFile();
-
-// Off: every call opens a new connection and a new TLS session, as a client
-// without a pool would (for comparing the two in a benchmark).
-void WebTest_SetConnectionReuse(bool reuse);
-bool WebTest_ConnectionReuse();
 
 // Back to the program's own settings.
 void WebTest_Reset();

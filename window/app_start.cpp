@@ -1,6 +1,7 @@
 #include "window/app_start.h"
 
 #include "window/event_bindings.h"
+#include "window/timed_query_notice.h"
 #include "window/track_regex.h"
 #include "window/window_records.h"
 #include "window/window_runtime.h"
@@ -15,4 +16,7 @@ int App_Start() {
   return 0;
 }
 
-void App_ExitCleanup() { Query_ReleaseTrackRegex(); }
+void App_ExitCleanup() {
+  Query_ReleaseTrackRegex();
+  Window_ForgetTimedRuns();
+}

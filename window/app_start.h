@@ -7,5 +7,5 @@
 // App_ExitCleanup, runs the main window until no window is left, and
 // returns 0.
 int App_Start();
-// Destroys TrackRegex.
+// Destroys TrackRegex and forgets what the timed runs found.
 void App_ExitCleanup();

@@ -14,5 +14,5 @@ void Window_OnTimedQueryTick();
 // creates the file.
 std::string Window_WatchedName(const std::string& number);
 
-// Forgets every remembered run (a test's fresh start).
+// Forgets every remembered run: the program's end, or a test's fresh start.
 void Window_ForgetTimedRuns();

@@ -182,8 +182,6 @@ void Ui_SetEventBindings(std::span<const EventBinding> bindings) {
   RegisteredBindings() = bindings;
 }
 
-std::span<const EventBinding> Ui_EventBindings() { return RegisteredBindings(); }
-
 void (*Ui_FindHandler(std::string_view window, std::string_view control, UiEvent event))() {
   for (const EventBinding& binding : RegisteredBindings()) {
     if (binding.window == window && binding.control == control && binding.event == event) {

@@ -91,7 +91,6 @@ const WindowRecord& Ui_WindowRecord(std::string_view window);
 // The program registers its table of handlers once, before it shows a
 // window; the runtimes look events up in it. The table must outlive its use.
 void Ui_SetEventBindings(std::span<const EventBinding> bindings);
-std::span<const EventBinding> Ui_EventBindings();
 // The handler bound to one event of one control (control empty: the window's
 // creation), or nullptr when that event is not bound.
 void (*Ui_FindHandler(std::string_view window, std::string_view control, UiEvent event))();

@@ -26,9 +26,11 @@ void Ui_Notify(const std::string& title, const std::string& body) {
   if (installedRuntime) installedRuntime->Notify(title, body);
 }
 
-void Ui_SetRuntime(WindowRuntime* runtime) { installedRuntime = runtime; }
-
-WindowRuntime* Ui_InstalledRuntime() { return installedRuntime; }
+WindowRuntime* Ui_SetRuntime(WindowRuntime* runtime) {
+  WindowRuntime* previous = installedRuntime;
+  installedRuntime = runtime;
+  return previous;
+}
 
 // Every operation is a no-op (or the empty answer) while no runtime is
 // installed, so the logic never dereferences a missing window layer.

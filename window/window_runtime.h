@@ -1,12 +1,13 @@
 #pragma once
 // What the logic needs of a window runtime, and the Ui_* operations through
-// which it reaches windows. The logic never sees a widget: the Qt layer, the
-// console runtime and the recording runtime of the tests implement
-// WindowRuntime, and one of them is installed with Ui_SetRuntime.
+// which it reaches windows. The logic never sees a widget: the Qt layer and
+// the recording runtime of the tests implement WindowRuntime, and one of
+// them is installed with Ui_SetRuntime.
 //
 // Controls and windows are addressed by their UTF-8 names from the window
-// records ("编辑框_ID", "选择框1", "时钟2"); every text that crosses this seam
-// is code page 936.
+// records ("编辑框_ID", "选择框1", "时钟2"); every text of a window that crosses
+// this seam is code page 936. A desktop notification is no window's: its
+// texts are UTF-8, as the facts it tells.
 
 #include <string_view>
 
@@ -54,10 +55,9 @@ class WindowRuntime {
   virtual void Notify(const std::string& title, const std::string& body);
 };
 
-// The runtime the Ui_* operations use; not owned. Nothing is installed at start.
-void Ui_SetRuntime(WindowRuntime* runtime);
-// The installed runtime, or nullptr.
-WindowRuntime* Ui_InstalledRuntime();
+// Installs the runtime the Ui_* operations use (not owned) and returns the
+// one it replaces. Nothing is installed at start.
+WindowRuntime* Ui_SetRuntime(WindowRuntime* runtime);
 
 Text Ui_GetText(std::string_view control);
 void Ui_SetText(std::string_view control, const Text& text);

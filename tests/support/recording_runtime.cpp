@@ -6,7 +6,7 @@
 #include "web/web_access.h"
 #include "window/window_records.h"
 
-RecordingRuntime::RecordingRuntime() : previous_(Ui_InstalledRuntime()) { Ui_SetRuntime(this); }
+RecordingRuntime::RecordingRuntime() : previous_(Ui_SetRuntime(this)) {}
 
 RecordingRuntime::~RecordingRuntime() { Ui_SetRuntime(previous_); }
 

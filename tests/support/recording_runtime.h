@@ -3,7 +3,7 @@
 // and checked states of the controls (starting from the window records),
 // records what the logic shows and opens, answers message boxes from a
 // script, and runs the timers on a virtual clock, firing their ticks through
-// Ui_EventBindings with the real timer rules: the same period changes
+// the registered event bindings with the real timer rules: the same period changes
 // nothing, below 0 counts as 0, the first tick comes one full period after
 // the write, and at most one tick is ever pending.
 //

@@ -203,7 +203,8 @@ TEST_F(WatchCheckCommandTest, ACheckKilledMidwayLeavesEveryFinishedParcelStored)
 
   {
     WatchStore store(db, WatchAccess::Write);  // a write open checks every page
-    EXPECT_EQ(store.Database().QueryText("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(SqlDatabase(db, SqlDatabase::Mode::ReadOnly).QueryText("PRAGMA integrity_check"),
+              "ok");
     EXPECT_EQ(store.History("P1")->size(), 2u);
     EXPECT_EQ(store.History("P2")->size(), 2u);
     EXPECT_EQ(store.History("P3")->size(), 0u);

@@ -52,6 +52,12 @@ class WatchCheckTest : public ::testing::Test {
     });
   }
 
+  // The entries the file holds, read through a connection of the test's own.
+  int64_t EntryCount() {
+    return SqlDatabase(directory.File("watch.sqlite3"), SqlDatabase::Mode::ReadOnly)
+        .QueryInteger("SELECT count(*) FROM entries");
+  }
+
   TemporaryDirectory directory;
   WatchStore store{directory.File("watch.sqlite3"), WatchAccess::Write};
   FakeService service;
@@ -149,7 +155,7 @@ TEST_F(WatchCheckTest, AParcelRemovedWhileItWasQueriedIsLeftOut) {
   WatchCheckReport report = Watch_Check(store, removing, options);
   ASSERT_EQ(report.parcels.size(), 1u);
   EXPECT_EQ(report.parcels[0].parcel.number, "B2");
-  EXPECT_EQ(store.Database().QueryInteger("SELECT count(*) FROM entries"), 1);
+  EXPECT_EQ(EntryCount(), 1);
 }
 
 TEST_F(WatchCheckTest, ASecondCheckAtTheSameTimeLeavesAClaimedParcelAlone) {
@@ -179,7 +185,7 @@ TEST_F(WatchCheckTest, ASecondCheckAtTheSameTimeLeavesAClaimedParcelAlone) {
   EXPECT_EQ(inner.parcels[0].parcel.number, "B2");
   ASSERT_EQ(outer.parcels.size(), 1u);
   EXPECT_EQ(outer.parcels[0].parcel.number, "A1");
-  EXPECT_EQ(store.Database().QueryInteger("SELECT count(*) FROM entries"), 2);
+  EXPECT_EQ(EntryCount(), 2);
 }
 
 }  // namespace

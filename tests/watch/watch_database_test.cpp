@@ -108,14 +108,14 @@ TEST(WatchDatabase, ANewFileGetsTheSchemaInWalModeAndOpensAgain) {
     std::string path = directory.File(startEmpty ? "empty.sqlite3" : "new.sqlite3");
     if (startEmpty) WriteBytes(path, "");
     {
-      WatchStore store(path, WatchAccess::Write);
-      SqlDatabase& database = store.Database();
+      std::unique_ptr<SqlDatabase> opened = Watch_OpenDatabase(path, WatchAccess::Write);
+      SqlDatabase& database = *opened;
       EXPECT_EQ(database.QueryInteger("PRAGMA user_version"), WatchSchemaVersion);
       EXPECT_EQ(database.QueryInteger("PRAGMA application_id"), WatchApplicationId);
       EXPECT_EQ(database.QueryText("PRAGMA journal_mode"), "wal");
       EXPECT_EQ(database.QueryInteger("PRAGMA foreign_keys"), 1);
-      store.AddOrUpdate("YT1", {}, 1);
     }
+    WatchStore(path, WatchAccess::Write).AddOrUpdate("YT1", {}, 1);
     WatchStore again(path, WatchAccess::Read);
     EXPECT_EQ(again.List().size(), 1u);
   }
@@ -123,9 +123,10 @@ TEST(WatchDatabase, ANewFileGetsTheSchemaInWalModeAndOpensAgain) {
 
 TEST(WatchDatabase, AnSqlErrorCarriesTheStatementText) {
   TemporaryDirectory directory;
-  WatchStore store(directory.File("watch.sqlite3"), WatchAccess::Write);
+  std::unique_ptr<SqlDatabase> database =
+      Watch_OpenDatabase(directory.File("watch.sqlite3"), WatchAccess::Write);
   try {
-    store.Database().Execute("INSERT INTO parcels (number) VALUES ('no added_at')");
+    database->Execute("INSERT INTO parcels (number) VALUES ('no added_at')");
     FAIL() << "the insert went through";
   } catch (const SqlError& error) {
     EXPECT_EQ(error.Statement(), "INSERT INTO parcels (number) VALUES ('no added_at')");
@@ -136,8 +137,9 @@ TEST(WatchDatabase, AnSqlErrorCarriesTheStatementText) {
 
 TEST(WatchDatabase, ATransactionLeftWithoutCommitRollsBack) {
   TemporaryDirectory directory;
-  WatchStore store(directory.File("watch.sqlite3"), WatchAccess::Write);
-  SqlDatabase& database = store.Database();
+  std::unique_ptr<SqlDatabase> opened =
+      Watch_OpenDatabase(directory.File("watch.sqlite3"), WatchAccess::Write);
+  SqlDatabase& database = *opened;
   try {
     SqlTransaction transaction(database);
     database.Execute("INSERT INTO parcels (number, added_at) VALUES ('YT1', 1)");

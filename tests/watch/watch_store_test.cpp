@@ -42,6 +42,11 @@ int64_t IdOf(WatchStore& store, const std::string& number) {
 
 class WatchStoreTest : public ::testing::Test {
  protected:
+  // One number the file holds, read through a connection of the test's own.
+  int64_t Raw(const char* sql) {
+    return SqlDatabase(path, SqlDatabase::Mode::ReadOnly).QueryInteger(sql);
+  }
+
   TemporaryDirectory directory;
   std::string path = directory.File("watch.sqlite3");
 };
@@ -139,11 +144,11 @@ TEST_F(WatchStoreTest, RemovingAParcelTakesItsEntriesAndARecordForItStoresNothin
 
   EXPECT_TRUE(store.Remove("YT1"));
   EXPECT_FALSE(store.Remove("YT1"));
-  EXPECT_EQ(store.Database().QueryInteger("SELECT count(*) FROM entries"), 1);
+  EXPECT_EQ(Raw("SELECT count(*) FROM entries"), 1);
   // A check that was querying it when it went stores nothing for it.
   RecordedCheck late = store.Record(id, Success({Entry("t2", "c")}), Start + 5);
   EXPECT_TRUE(late.parcelGone);
-  EXPECT_EQ(store.Database().QueryInteger("SELECT count(*) FROM entries"), 1);
+  EXPECT_EQ(Raw("SELECT count(*) FROM entries"), 1);
 }
 
 TEST_F(WatchStoreTest, TextsAreKeptAsUtf8InTheFile) {
@@ -161,7 +166,7 @@ TEST_F(WatchStoreTest, FailuresBackOffDoublingUpToADayAndASuccessEndsIt) {
   WatchStore store(path, WatchAccess::Write);
   store.AddOrUpdate("YT1", {}, Start);
   int64_t id = IdOf(store, "YT1");
-  auto nextCheck = [&] { return store.Database().QueryInteger("SELECT next_check FROM parcels"); };
+  auto nextCheck = [&] { return Raw("SELECT next_check FROM parcels"); };
 
   const int64_t expectedWaits[] = {3600, 7200, 14400, 28800, 57600, 86400, 86400};
   int64_t now = Start;

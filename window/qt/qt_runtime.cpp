@@ -132,9 +132,12 @@ void QtRuntime::BindEvents(RecordWindow* window) {
   for (const ControlRecord& control : record.controls) {
     QObject* object = window->findChild<QObject*>(ObjectNameOf(control.name));
     if (auto* timer = qobject_cast<TickTimer*>(object)) {
+      // A timer no handler listens to (时钟3) ticks to no one.
       auto handler = Ui_FindHandler(window->Name(), control.name, UiEvent::Tick);
-      QObject::connect(timer, &TickTimer::ticked, &context_,
-                       [this, timer, handler] { OnTick(timer, handler); });
+      if (handler) {
+        QObject::connect(timer, &TickTimer::ticked, &context_,
+                         [this, timer, handler] { OnTick(timer, handler); });
+      }
     } else if (auto* link = qobject_cast<HyperlinkLabel*>(object)) {
       Text target = control.target;
       QObject::connect(link, &HyperlinkLabel::clicked, &context_, [target] { Ui_OpenUrl(target); });
