@@ -37,13 +37,13 @@ std::string MainLine(const QueryFailure& failure) {
       return "查询服务出错：" + HostOr(failure.host, "服务器") + " 返回 HTTP " +
              std::to_string(failure.httpStatus);
     case FailureKind::NoCompany:
-      return "查不出这个单号属于哪家快递公司，请指定快递公司";
+      return "查不出这个单号属于哪家快递公司";
     case FailureKind::NotFound:
-      return "查无记录：单号不存在或已经过期";
+      return "查无记录：单号不存在或已过期";
     case FailureKind::PhoneRequired:
-      return "需要手机尾号：快递公司要求填写寄件人或收件人手机号的后四位";
+      return "需要手机尾号：快递公司要求手机号后四位";
     case FailureKind::Blocked:
-      return "查询服务暂时拒绝了本程序，请稍后再试";
+      return "查询服务暂时拒绝本程序，请稍后再试";
     case FailureKind::Mismatch:
       if (failure.echoedNumber.empty()) return "返回的是另一个单号的记录";
       return "返回的是另一个单号（" + failure.echoedNumber + "）的记录";

@@ -227,7 +227,7 @@ TEST_F(WatchWindowTest, RowsShowEachParcelWithTheDeliveredOnesGreyAndLast) {
   EXPECT_EQ(Cell(2, WatchWindow::NumberColumn), U("SF2")) << "delivered last";
   EXPECT_EQ(Cell(0, WatchWindow::CheckedColumn), U("未检查"));
   EXPECT_EQ(Cell(1, WatchWindow::FailureColumn),
-            U("需要手机尾号：快递公司要求填写寄件人或收件人手机号的后四位（快递公司参数异常：验证码错误）"))
+            U("需要手机尾号：快递公司要求手机号后四位（快递公司参数异常：验证码错误）"))
       << "the window's words, then the service's own";
   EXPECT_EQ(Cell(2, WatchWindow::NameColumn), U("鞋📚"));
   EXPECT_EQ(Cell(2, WatchWindow::CompanyColumn), U("shunfeng"));
