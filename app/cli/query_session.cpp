@@ -60,8 +60,7 @@ int Cli_RunQueries(const CliOptions& options) {
 
   const bool methodOne = options.method == MethodChoice::One || options.method == MethodChoice::Both;
   const bool methodTwo = options.method == MethodChoice::Two || options.method == MethodChoice::Both;
-  const QuerySource source =
-      Query_FixedSource(options.number, methodOne, methodTwo);
+  const QuerySource source = Query_FixedSource(options.number, methodOne, methodTwo);
   int status = StatusEchoed;
   if (options.everyMilliseconds > 0) {
     Cli_RunEvery(options.everyMilliseconds, options.count, [&] {
