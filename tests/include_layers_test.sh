@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the core's folders include only folders at their own level or
 # below: text <- web, regex <- ui <- query, update <- program, and
-# text <- watch <- program. The Qt layer
+# query <- config <- watch <- program. The Qt layer
 # (ui/qt) stands on the seam; the programs in app/ may use everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +14,8 @@ declare -A allowed=(
   [query]="text web regex ui query"
   [update]="text web regex ui update"
   [program]="text web regex ui query update watch program"
-  [watch]="text watch"
+  [config]="text query config"
+  [watch]="text query config watch"
   [notify]="text notify"
 )
 
