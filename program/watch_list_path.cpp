@@ -15,10 +15,7 @@ std::optional<std::string>& ChosenPath() {
 
 const std::string& Program_WatchListPath() {
   std::optional<std::string>& path = ChosenPath();
-  if (!path) {
-    std::string error;
-    path = Watch_DefaultDatabasePath(error).value_or(std::string());
-  }
+  if (!path) path = Watch_DefaultDatabasePath().value_or(std::string());
   return *path;
 }
 
