@@ -3,15 +3,24 @@
 // session bus, with sd-bus. The bus is reached with the first notification,
 // so a run that has nothing to say never looks for one.
 //
+// A service that does not answer a call within NotifyAnswerTimeout is given
+// up on for the rest of the notifier's life: later notifications fail at
+// once instead of waiting again.
+//
 // Texts are UTF-8: this is an edge of the program, and the caller has made
 // them fit for display (no control characters). Where the notification
 // service reads markup in the body, the body's "&", "<" and ">" are escaped,
 // so a text from a tracking service cannot style or link anything.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
 struct sd_bus;
+
+// A notification service answers at once; one that keeps a call waiting this
+// long is not going to.
+inline constexpr std::chrono::seconds NotifyAnswerTimeout{3};
 
 class DesktopNotifier {
  public:
@@ -22,17 +31,21 @@ class DesktopNotifier {
   DesktopNotifier& operator=(const DesktopNotifier&) = delete;
 
   // Shows one notification; false with one line in `error` when there is no
-  // session bus or nothing on it answers for notifications.
+  // session bus, nothing on it answers for notifications, or the service
+  // was given up on.
   bool Show(std::string_view title, std::string_view body, std::string& error);
 
  private:
   bool Connect(std::string& error);
-  bool ReadsMarkup();
+  bool ReadsMarkup(std::string& error);
+  // Notes a call that went unanswered; true when the result was that.
+  bool GaveUpOn(int result);
 
   std::string applicationName_;
   std::string iconName_;
   sd_bus* bus_ = nullptr;
   int markup_ = -1;  // -1: not asked yet
+  bool unanswered_ = false;
 };
 
 // "&", "<" and ">" as the entities the notification markup knows.
