@@ -75,8 +75,9 @@ struct SourcesText {
 };
 
 // The file's text for these sources, in the layout above: `order`, then one
-// section per source in that order, its keys in a fixed order, strings
-// written by toml++. Reading it back gives the same settings.
+// section per source in that order, each after a blank line, its keys in a
+// fixed order, values written by toml++. Reading it back gives the same
+// settings.
 SourcesText Config_FormatSources(const std::vector<SourceSettings>& sources);
 
 struct SourcesWrite {
