@@ -2,6 +2,7 @@
 
 #include <systemd/sd-bus.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -78,18 +79,38 @@ bool DesktopNotifier::Connect(std::string& error) {
     error = std::string("cannot reach the session bus (") + std::strerror(-result) + ")";
     return false;
   }
+  // sd-bus would wait 25 s for each answer.
+  const auto timeout = std::chrono::duration_cast<std::chrono::microseconds>(NotifyAnswerTimeout);
+  sd_bus_set_method_call_timeout(bus_, static_cast<uint64_t>(timeout.count()));
   return true;
 }
 
+bool DesktopNotifier::GaveUpOn(int result) {
+  if (result == -ETIMEDOUT) unanswered_ = true;
+  return unanswered_;
+}
+
+namespace {
+
+std::string Unanswered() {
+  return "the notification service did not answer within " +
+         std::to_string(NotifyAnswerTimeout.count()) + " s; no more notifications are shown";
+}
+
+}  // namespace
+
 // Asked once per connection; a service that does not answer the question
-// is taken to show the body as plain text.
-bool DesktopNotifier::ReadsMarkup() {
+// is taken to show the body as plain text, and one that keeps it waiting is
+// given up on.
+bool DesktopNotifier::ReadsMarkup(std::string& failure) {
   if (markup_ >= 0) return markup_ == 1;
   markup_ = 0;
   BusError error;
   Reply reply;
-  if (sd_bus_call_method(bus_, Service, ObjectPath, Interface, "GetCapabilities", &error.error,
-                         &reply.message, "") < 0) {
+  const int result = sd_bus_call_method(bus_, Service, ObjectPath, Interface, "GetCapabilities",
+                                        &error.error, &reply.message, "");
+  if (result < 0) {
+    if (GaveUpOn(result)) failure = Unanswered();
     return false;
   }
   char** capabilities = nullptr;
@@ -103,10 +124,16 @@ bool DesktopNotifier::ReadsMarkup() {
 }
 
 bool DesktopNotifier::Show(std::string_view title, std::string_view body, std::string& error) {
+  if (unanswered_) {
+    error = Unanswered();
+    return false;
+  }
   if (!Connect(error)) return false;
   const std::string summary = Notify_PlainText(title);
+  const bool markup = ReadsMarkup(error);
+  if (unanswered_) return false;
   std::string text = Notify_PlainText(body);
-  if (ReadsMarkup()) text = Notify_EscapeMarkup(text);
+  if (markup) text = Notify_EscapeMarkup(text);
   BusError busError;
   Reply reply;
   // Notify(app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout)
@@ -115,7 +142,9 @@ bool DesktopNotifier::Show(std::string_view title, std::string_view body, std::s
       "susssasa{sv}i", applicationName_.c_str(), uint32_t{0}, iconName_.c_str(), summary.c_str(),
       text.c_str(), 0u, 1u, "desktop-entry", "s", iconName_.c_str(), int32_t{-1});
   if (result < 0) {
-    error = "no notification service answered on the session bus (" + busError.Describe(result) + ")";
+    error = GaveUpOn(result) ? Unanswered()
+                             : "no notification service answered on the session bus (" +
+                                   busError.Describe(result) + ")";
     return false;
   }
   return true;

@@ -11,11 +11,20 @@
 //
 // A DesktopNotifier waits for the session bus; a program with a window
 // posts to a NotificationQueue (notify/notification_queue.h) instead.
+//
+// A service that does not answer a call within NotifyAnswerTimeout is given
+// up on for the rest of the notifier's life: later notifications fail at
+// once instead of waiting again.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
 struct sd_bus;
+
+// A notification service answers at once; one that keeps a call waiting this
+// long is not going to.
+inline constexpr std::chrono::seconds NotifyAnswerTimeout{3};
 
 class DesktopNotifier {
  public:
@@ -26,17 +35,21 @@ class DesktopNotifier {
   DesktopNotifier& operator=(const DesktopNotifier&) = delete;
 
   // Shows one notification; false with one line in `error` when there is no
-  // session bus or nothing on it answers for notifications.
+  // session bus, nothing on it answers for notifications, or the service
+  // was given up on.
   bool Show(std::string_view title, std::string_view body, std::string& error);
 
  private:
   bool Connect(std::string& error);
-  bool ReadsMarkup();
+  bool ReadsMarkup(std::string& error);
+  // Notes a call that went unanswered; true when the result was that.
+  bool GaveUpOn(int result);
 
   std::string applicationName_;
   std::string iconName_;
   sd_bus* bus_ = nullptr;
   int markup_ = -1;  // -1: not asked yet
+  bool unanswered_ = false;
 };
 
 // "&", "<" and ">" as the entities the notification markup knows.

@@ -9,6 +9,7 @@ PACKAGES=(
   libpcre2-dev
   nlohmann-json3-dev
   libsqlite3-dev
+  libtomlplusplus-dev
   libsystemd-dev dbus
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-qpa-plugins

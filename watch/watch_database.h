@@ -3,7 +3,15 @@
 // anything is written to it, the WAL switch included: a file that is not an
 // SQLite database, an SQLite database of another program, a damaged one or
 // one written by a newer schema is refused with WatchDatabaseRefused and left
-// byte for byte as it was. An absent or empty file becomes a new watch list.
+// byte for byte as it was.
+//
+// The look is taken under SQLite's own locks, so a file that another process
+// is writing at that moment is never mistaken for a damaged one.
+//
+// Writing to an absent or empty file makes it a new watch list, readable by
+// its user alone (mode 0600; SQLite gives its -wal and -shm files the same
+// mode). Reading one creates nothing: it reads as an empty list, as does a
+// file that another process has only begun to make.
 
 #include <memory>
 #include <stdexcept>

@@ -242,6 +242,13 @@ HttpOutcome Http_Perform(const HttpHop& hop) {
 
   outcome.setUp = true;
   outcome.failure = FailureOf(curl_easy_perform(handle), sink);
+  // A body that ends before its end (a Content-Length or a chunk cut short,
+  // a connection reset or stalled midway) is no reply at all: what arrived
+  // of it is dropped, so no caller can take the shorter text for the whole.
+  // A body over the cap is kept up to the cap and reported as too large.
+  if (outcome.failure != WebFailure::None && outcome.failure != WebFailure::TooLarge) {
+    Bytes().swap(outcome.body);
+  }
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &outcome.status);
   const char* location = nullptr;
   if (curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {

@@ -24,7 +24,7 @@ struct HttpHop {
 
 struct HttpOutcome {
   bool setUp = false;        // false: no request could be made at all, nothing was sent
-  Bytes body;                // what arrived, up to the body cap
+  Bytes body;                // the whole body, or up to the cap when TooLarge; empty on any other failure
   Text headers;              // the final status line and header lines, joined by "\r\n"
   long status = 0;           // 0 when no response arrived
   std::string redirectUrl;   // the absolute Location of a 3xx response

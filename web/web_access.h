@@ -2,8 +2,10 @@
 // The one routine for an HTTP or HTTPS exchange, and the page fetch built on it.
 //
 // Every call is synchronous. Failures are silent: a request that cannot be
-// made gives an empty body, a failed read the part that had arrived. A caller
-// that wants to know why may pass a WebOutcome; the body is the same either way.
+// made gives an empty body, and so does a transfer that ends before its body
+// does (a length or a chunk cut short, a reset, a stall), never the shorter
+// part that had arrived. A caller that wants to know why may pass a
+// WebOutcome; the body is the same either way.
 //
 // Every call ends within 30 seconds of its start, whatever the server does
 // (redirects included), and keeps at most 16 MiB of a response body.

@@ -21,8 +21,7 @@ std::optional<WindowSettings>& Installed() {
 WindowSettings Window_DefaultSettings() {
   WindowSettings settings;
   settings.makerSiteBase = PARCORA_MAKER_SITE;
-  std::string error;
-  settings.watchListPath = Watch_DefaultDatabasePath(error).value_or(std::string());
+  settings.watchListPath = Watch_DefaultDatabasePath().value_or(std::string());
   return settings;
 }
 

@@ -1,58 +1,60 @@
 #include "official_credentials.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <fstream>
+#include <cstring>
 
 namespace {
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
+const std::string Needed =
+    "the official API needs an account: set PARCORA_KD100_CUSTOMER and PARCORA_KD100_KEY";
+
+std::string Refusing(const std::string& path, const std::string& why) {
+  return "refusing " + path + ": " + why;
 }
 
-std::string Trimmed(std::string text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  const auto last = text.find_last_not_of(" \t\r");
-  return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
-std::string CredentialsPath() {
-  std::string base = Environment("XDG_CONFIG_HOME");
-  if (base.empty()) base = Environment("HOME") + "/.config";
-  return base + "/parcora/official-api";
+std::string DescribeRefusal(const OfficialAccountLookup& lookup) {
+  const std::string& path = lookup.path;
+  switch (lookup.fileProblem) {
+    case PrivateFileProblem::OpenToOthers:
+      return Refusing(path, "group or others may read it; make it yours alone (chmod 600 " + path +
+                                ")");
+    case PrivateFileProblem::NotYours:
+      return Refusing(path, "it belongs to another user; make it yours alone");
+    case PrivateFileProblem::SymbolicLink:
+      return Refusing(path, "it is a symbolic link; put the account in the file itself");
+    case PrivateFileProblem::NotRegular:
+      return Refusing(path, "it is not a regular file");
+    case PrivateFileProblem::TooLarge:
+      return Refusing(path, "it is larger than 64 KiB, which no account needs");
+    case PrivateFileProblem::Missing:
+    case PrivateFileProblem::Unreadable:
+    case PrivateFileProblem::None:
+      break;
+  }
+  std::string line = "cannot read " + path;
+  if (lookup.systemError != 0) line += std::string(" (") + std::strerror(lookup.systemError) + ")";
+  return line;
 }
 
 }  // namespace
 
-CredentialsLookup Cli_LoadOfficialCredentials() {
-  const std::string customer = Environment("PARCORA_KD100_CUSTOMER");
-  const std::string key = Environment("PARCORA_KD100_KEY");
-  if (!customer.empty() && !key.empty()) return {OfficialAccount{customer, key}, {}};
+std::string Cli_DescribeAccountProblem(const OfficialAccountLookup& lookup) {
+  switch (lookup.problem) {
+    case AccountProblem::None:
+      return {};
+    case AccountProblem::NoAccount:
+      return Needed + ", or write customer=... and key=... into " + lookup.path;
+    case AccountProblem::NoFolder:
+      return Needed + " (neither XDG_CONFIG_HOME nor HOME names a folder for an account file)";
+    case AccountProblem::FileRefused:
+      return DescribeRefusal(lookup);
+    case AccountProblem::Incomplete:
+      return lookup.path + " needs both a customer=... line and a key=... line";
+  }
+  return {};
+}
 
-  const std::string path = CredentialsPath();
-  struct stat status = {};
-  if (stat(path.c_str(), &status) != 0) {
-    return {std::nullopt,
-            "the official API needs an account: set PARCORA_KD100_CUSTOMER and PARCORA_KD100_KEY, "
-            "or write customer=... and key=... into " + path};
-  }
-  if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-    return {std::nullopt, "refusing " + path +
-                              ": group or others may read it; make it yours alone (chmod 600 " +
-                              path + ")"};
-  }
-  std::ifstream file(path);
-  if (!file) return {std::nullopt, "cannot read " + path};
-  OfficialAccount credentials;
-  for (std::string line; std::getline(file, line);) {
-    line = Trimmed(line);
-    if (line.starts_with("customer=")) credentials.customer = Trimmed(line.substr(9));
-    if (line.starts_with("key=")) credentials.key = Trimmed(line.substr(4));
-  }
-  if (credentials.customer.empty() || credentials.key.empty()) {
-    return {std::nullopt, path + " needs both a customer=... line and a key=... line"};
-  }
-  return {credentials, {}};
+CredentialsLookup Cli_LoadOfficialCredentials() {
+  const OfficialAccountLookup lookup = Config_OfficialAccount();
+  if (!lookup.account) return {std::nullopt, Cli_DescribeAccountProblem(lookup)};
+  return {*lookup.account, {}};
 }

@@ -1,13 +1,13 @@
 #pragma once
-// Where the official API's account comes from: the environment
-// (PARCORA_KD100_CUSTOMER and PARCORA_KD100_KEY), or else the file
-// $XDG_CONFIG_HOME/parcora/official-api (~/.config/parcora/official-api),
-// lines "customer=..." and "key=...". A file that group or others may read
-// is refused: it holds a secret.
+// The official API's account for the command line: config/official_account.h
+// finds it (the environment, or else the private file
+// $XDG_CONFIG_HOME/parcora/official-api); this words what kept it from being
+// found, in one line for a person that never holds the key.
 
 #include <optional>
 #include <string>
 
+#include "config/official_account.h"
 #include "query/source_settings.h"
 
 struct CredentialsLookup {
@@ -16,3 +16,6 @@ struct CredentialsLookup {
 };
 
 CredentialsLookup Cli_LoadOfficialCredentials();
+
+// The line for a lookup that found no account.
+std::string Cli_DescribeAccountProblem(const OfficialAccountLookup& lookup);

@@ -95,13 +95,21 @@ int Check(WatchStore& store, const QueryOptions& queryOptions, const WatchOption
   return report.AnyFailed() ? StatusFailed : StatusDone;
 }
 
-std::optional<std::string> DatabasePath(const WatchOptions& options) {
+// The file and, for a command that writes, the folders it goes in; a
+// command that only reads finds a missing list empty and makes nothing.
+std::optional<std::string> DatabasePath(const WatchOptions& options, bool writes) {
   if (options.database) return options.database;
+  std::optional<std::string> path = Watch_DefaultDatabasePath();
+  if (!path) {
+    Cli_Say("neither XDG_DATA_HOME nor HOME is set; give the watch list with --db PATH");
+    return std::nullopt;
+  }
   std::string error;
-  std::optional<std::string> path = Watch_DefaultDatabasePath(error);
-  if (path && Watch_CreateParentDirectories(*path, error)) return path;
-  Cli_Say(error);
-  return std::nullopt;
+  if (writes && !Watch_CreateParentDirectories(*path, error)) {
+    Cli_Say(error);
+    return std::nullopt;
+  }
+  return path;
 }
 
 }  // namespace
@@ -131,10 +139,11 @@ int Cli_RunWatch(const std::vector<std::string>& arguments) {
     queryOptions.sources = {std::move(*source)};
   }
 
-  std::optional<std::string> path = DatabasePath(options);
+  const bool writes =
+      options.command != WatchCommand::List && options.command != WatchCommand::History;
+  std::optional<std::string> path = DatabasePath(options, writes);
   if (!path) return StatusFailed;
   try {
-    bool writes = options.command != WatchCommand::List && options.command != WatchCommand::History;
     WatchStore store(*path, writes ? WatchAccess::Write : WatchAccess::Read);
     switch (options.command) {
       case WatchCommand::Add: return Add(store, options);

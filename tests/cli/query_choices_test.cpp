@@ -2,11 +2,14 @@
 // company, the phone digits, the official API and how often to ask.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "cli/query_program.h"
@@ -181,6 +184,54 @@ TEST_F(OfficialAccount, AnAccountFileOthersMayReadIsRefused) {
   EXPECT_NE(result.err.find("chmod 600"), std::string::npos) << result.err;
   EXPECT_EQ(result.err.find(OfficialService::Key), std::string::npos);
   EXPECT_TRUE(service.Requests().empty());
+}
+
+// Each refused before a byte is read: a FIFO would otherwise hold the
+// program in open() for good, and a huge file fill its memory.
+TEST_F(OfficialAccount, AnAccountFileThatIsNotTheUsersOwnSmallFileIsRefused) {
+  struct Row {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* saying;
+    bool needsRoot = false;
+  };
+  const Row rows[] = {
+      {"a FIFO", [](const auto& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+       "it is not a regular file"},
+      {"a symbolic link",
+       [this](const auto& path) {
+         WriteAccountFile(OfficialService::Key, 0600);
+         std::filesystem::rename(path, home_ / "real-account");
+         std::filesystem::create_symlink(home_ / "real-account", path);
+       },
+       "it is a symbolic link"},
+      {"larger than 64 KiB",
+       [this](const auto& path) {
+         WriteAccountFile(OfficialService::Key + std::string(size_t{64} << 10, 'k'), 0600);
+         (void)path;
+       },
+       "it is larger than 64 KiB"},
+      {"another user's",
+       [this](const auto& path) {
+         WriteAccountFile(OfficialService::Key, 0600);
+         ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+       },
+       "it belongs to another user", true},
+  };
+  const auto path = home_ / "parcora" / "official-api";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.needsRoot && geteuid() != 0) continue;  // only root can give a file away
+    std::filesystem::remove(path);
+    row.make(path);
+    ChildResult result = RunOfficial({"YT1"});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_TRUE(result.err.starts_with("parcora-query: refusing " + path.string() + ": " + row.saying))
+        << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(result.err.find(OfficialService::Key), std::string::npos);
+    EXPECT_TRUE(service.Requests().empty());
+  }
 }
 
 TEST_F(OfficialAccount, NoAccountAnywhereNamesBothPlaces) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -235,6 +236,32 @@ TEST_F(FaultInjection, EveryMisbehavingServerEndsTheQueryAndTheNextOneWorks) {
        [] {
          return ServeEachRequest([](LoopbackConnection& connection, const RecordedRequest&) {
            connection.Write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n");
+           return false;
+         });
+       }},
+      // The whole trace arrives, echo and entries, but the body promised
+      // more: a reply cut short is a failed transfer, never a shorter report.
+      {"trace reply in a chunk closed before its declared size",
+       [] {
+         return ServeEachRequest([](LoopbackConnection& connection, const RecordedRequest& r) {
+           const std::string answer = ServiceAnswer(r, std::identity());
+           if (r.target.starts_with("/autonumber/")) return connection.Write(answer);
+           const std::string trace = answer.substr(answer.find("\r\n\r\n") + 4);
+           std::ostringstream size;
+           size << std::hex << trace.size() + 100;
+           connection.Write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + size.str() +
+                            "\r\n" + trace);
+           return false;
+         });
+       }},
+      {"trace reply closed before its Content-Length",
+       [] {
+         return ServeEachRequest([](LoopbackConnection& connection, const RecordedRequest& r) {
+           const std::string answer = ServiceAnswer(r, std::identity());
+           if (r.target.starts_with("/autonumber/")) return connection.Write(answer);
+           const std::string trace = answer.substr(answer.find("\r\n\r\n") + 4);
+           connection.Write("HTTP/1.1 200 OK\r\nContent-Length: " +
+                            std::to_string(trace.size() + 100) + "\r\n\r\n" + trace);
            return false;
          });
        }},

@@ -10,6 +10,8 @@ namespace {
 NotificationStandIn& StandIn(void* userdata) { return *static_cast<NotificationStandIn*>(userdata); }
 
 int OnNotify(sd_bus_message* message, void* userdata, sd_bus_error*) {
+  // Taken and left without a reply: the caller waits for its own time-out.
+  if (!StandIn(userdata).TakeCall()) return 1;
   const char* application = nullptr;
   uint32_t replaces = 0;
   const char* icon = nullptr;
@@ -26,13 +28,15 @@ int OnNotify(sd_bus_message* message, void* userdata, sd_bus_error*) {
 }
 
 int OnGetCapabilities(sd_bus_message* message, void* userdata, sd_bus_error*) {
+  if (!StandIn(userdata).TakeCall()) return 1;
   if (StandIn(userdata).ReadsMarkup()) {
     return sd_bus_reply_method_return(message, "as", 2, "body", "body-markup");
   }
   return sd_bus_reply_method_return(message, "as", 1, "body");
 }
 
-int OnGetServerInformation(sd_bus_message* message, void*, sd_bus_error*) {
+int OnGetServerInformation(sd_bus_message* message, void* userdata, sd_bus_error*) {
+  if (!StandIn(userdata).TakeCall()) return 1;
   return sd_bus_reply_method_return(message, "ssss", "stand-in", "parcora tests", "1.0", "1.2");
 }
 
@@ -51,8 +55,9 @@ void Require(int result, const char* what) {
 
 }  // namespace
 
-NotificationStandIn::NotificationStandIn(const std::string& busAddress, Markup markup)
-    : markup_(markup) {
+NotificationStandIn::NotificationStandIn(const std::string& busAddress, Markup markup,
+                                         Answers answers)
+    : markup_(markup), answers_(answers) {
   Require(sd_bus_new(&bus_), "sd_bus_new");
   Require(sd_bus_set_address(bus_, busAddress.c_str()), "sd_bus_set_address");
   Require(sd_bus_set_bus_client(bus_, 1), "sd_bus_set_bus_client");

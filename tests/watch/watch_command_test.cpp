@@ -187,8 +187,46 @@ TEST_F(WatchCommandTest, TheDefaultPathIsUnderXdgDataHomeOrElseHome) {
     struct stat status {};
     ASSERT_EQ(stat(std::filesystem::path(row.expected).parent_path().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(row.expected.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << "the list holds phone digits";
     EXPECT_EQ(Lines(RunWatch({"list"}, row.environment).out).size(), 2u);
   }
+}
+
+// A list that is not there reads as empty; nothing is made for it, neither
+// the file nor its folders.
+TEST_F(WatchCommandTest, ReadingCommandsOnAMissingListCreateNothing) {
+  const std::string data = directory.File("data");
+  struct Row {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+  };
+  const Row rows[] = {
+      {"list", {"list"}, 0, "NUMBER\tNAME\tCOMPANY\tSTATE\tDELIVERED\tLATEST TIME\tLATEST ENTRY\tLAST CHECKED\tLAST FAILURE\n"},
+      {"list --json", {"list", "--json"}, 0, "{\"parcels\":[]}\n"},
+      {"history", {"history", "YT1"}, 1, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (bool chosen : {false, true}) {
+      std::vector<std::string> arguments = row.arguments;
+      if (chosen) arguments.push_back("--db=" + db);
+      ChildResult result = RunWatch(arguments, {"XDG_DATA_HOME=" + data});
+      EXPECT_EQ(result.exitStatus, row.status) << result.err;
+      EXPECT_EQ(result.out, row.out);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(data));
+  EXPECT_FALSE(std::filesystem::exists(db));
+}
+
+TEST_F(WatchCommandTest, WithoutAFolderForTheListTheMessageNamesTheOption) {
+  ChildResult result = RunWatch({"list"}, {"-u", "XDG_DATA_HOME", "-u", "HOME"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err,
+            "parcora-query: neither XDG_DATA_HOME nor HOME is set; give the watch list with --db PATH\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -119,6 +120,75 @@ TEST(WatchDatabase, ANewFileGetsTheSchemaInWalModeAndOpensAgain) {
     WatchStore again(path, WatchAccess::Read);
     EXPECT_EQ(again.List().size(), 1u);
   }
+}
+
+TEST(WatchDatabase, ReadingAListThatIsNotThereYetCreatesNothing) {
+  TemporaryDirectory directory;
+  struct Row {
+    const char* name;
+    std::string path;
+    bool emptyFile;
+  };
+  const Row rows[] = {
+      {"no file", directory.File("watch.sqlite3"), false},
+      {"no folder", directory.File("missing/watch.sqlite3"), false},
+      {"an empty file", directory.File("empty.sqlite3"), true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.emptyFile) WriteBytes(row.path, "");
+    {
+      WatchStore store(row.path, WatchAccess::Read);
+      EXPECT_TRUE(store.List().empty());
+      EXPECT_FALSE(store.History("YT1"));
+    }
+    EXPECT_EQ(std::filesystem::exists(row.path), row.emptyFile);
+    if (row.emptyFile) {
+      EXPECT_EQ(std::filesystem::file_size(row.path), 0u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(row.path + "-wal"));
+    EXPECT_FALSE(std::filesystem::exists(row.path + "-shm"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(directory.File("missing")));
+}
+
+TEST(WatchDatabase, AListAndItsWalAndShmFilesAreReadableByTheirUserAlone) {
+  TemporaryDirectory directory;
+  const auto modeOf = [](const std::string& path) {
+    return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+  };
+  const auto userOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+  struct Row {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+  };
+  const Row rows[] = {
+      {"a new list", [](const std::string&) {}},
+      {"an empty file others may read",
+       [](const std::string& path) {
+         WriteBytes(path, "");
+         std::filesystem::permissions(path, std::filesystem::perms(0644));
+       }},
+      {"a list an earlier version made readable by others",
+       [](const std::string& path) {
+         MakeWatchList(path, 1);
+         std::filesystem::permissions(path, std::filesystem::perms(0644));
+       }},
+  };
+  const mode_t umaskBefore = umask(0);  // one that takes nothing away
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = directory.File(std::string(row.name) + ".sqlite3");
+    row.make(path);
+    WatchStore store(path, WatchAccess::Write);
+    ParcelChanges changes;
+    changes.phone = "1234";
+    store.AddOrUpdate("YT1", changes, 1);
+    for (const std::string& file : {path, path + "-wal", path + "-shm"}) {
+      EXPECT_EQ(modeOf(file), userOnly) << file;
+    }
+  }
+  umask(umaskBefore);
 }
 
 TEST(WatchDatabase, AnSqlErrorCarriesTheStatementText) {

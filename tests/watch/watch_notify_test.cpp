@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "notify/desktop_notifier.h"
 #include "support/notification_stand_in.h"
@@ -107,6 +108,43 @@ TEST(NotifyText, ControlCharactersShowAsSpacesAndMalformedUtf8AsReplacements) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(Notify_PlainText(row.text), row.shown);
   }
+}
+
+// Asked and never answered: the check waits once, for the notifier's time-out,
+// says so in one line and asks the service nothing more.
+TEST_F(WatchNotifyTest, AServiceThatNeverAnswersIsGivenUpOnOnceForTheWholeCheck) {
+  PrivateSessionBus bus;
+  NotificationStandIn hung(bus.Address(), NotificationStandIn::Markup::Plain,
+                           NotificationStandIn::Answers::Never);
+  ChildResult check = CheckWithBus(bus.Address());
+  EXPECT_EQ(check.exitStatus, 0) << check.err;
+  EXPECT_EQ(std::count(check.out.begin(), check.out.end(), '\n'), 3) << check.out;
+  EXPECT_EQ(check.err,
+            "parcora-query: no desktop notification: the notification service did not answer "
+            "within 3 s; no more notifications are shown\n");
+  EXPECT_EQ(hung.Calls(), 1) << "two parcels had news; the second was asked about again";
+}
+
+// The notifier itself remembers: a later notification fails at once.
+TEST(DesktopNotifierTest, AfterOneUnansweredCallNoMoreAreMade) {
+  PrivateSessionBus bus;
+  NotificationStandIn hung(bus.Address(), NotificationStandIn::Markup::Plain,
+                           NotificationStandIn::Answers::Never);
+  const char* before = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string saved = before ? before : "";
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
+  DesktopNotifier notifier;
+  std::string first, second;
+  EXPECT_FALSE(notifier.Show("YT1", "one", first));
+  EXPECT_FALSE(notifier.Show("YT2", "two", second));
+  if (before) {
+    setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+  } else {
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+  EXPECT_NE(first.find("did not answer"), std::string::npos) << first;
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(hung.Calls(), 1);
 }
 
 TEST(NotifyMarkup, TheThreeMarkupCharactersBecomeEntities) {

@@ -1,5 +1,5 @@
-// Broken, hostile and unreachable servers: each call ends, with the body that
-// had arrived, and leaves nothing open behind it.
+// Broken, hostile and unreachable servers: each call ends, and leaves
+// nothing open behind it. A body cut short is not returned in part.
 
 #include <dirent.h>
 
@@ -94,7 +94,7 @@ TEST_F(WebTest, UnsafeAddressSendsNothing) {
   EXPECT_EQ(server.AcceptedConnections(), 0);
 }
 
-TEST_F(WebTest, HostileServersEndWithWhatHadArrived) {
+TEST_F(WebTest, HostileServersEndWithoutAShortenedBody) {
   const std::string partialHead = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n";
   struct Case {
     const char* name;
@@ -115,7 +115,7 @@ TEST_F(WebTest, HostileServersEndWithWhatHadArrived) {
          connection.Write(partialHead + "partial");
          connection.WaitForClose();
        },
-       7},
+       0},
       {"resets in the middle of the body",
        [&](LoopbackConnection& connection) {
          RecordedRequest request;
@@ -123,7 +123,7 @@ TEST_F(WebTest, HostileServersEndWithWhatHadArrived) {
          connection.Write(partialHead + "partial");
          connection.Reset();
        },
-       7},
+       0},
       {"endless body without a length",
        [](LoopbackConnection& connection) {
          RecordedRequest request;
@@ -144,9 +144,6 @@ TEST_F(WebTest, HostileServersEndWithWhatHadArrived) {
     LoopbackServer server(std::move(c.handler));
     const Bytes body = Web_Access({.url = server.BaseUrl() + "/"});
     EXPECT_EQ(body.size(), c.bodySize);
-    if (c.bodySize == 7) {
-      EXPECT_EQ(body, "partial");
-    }
   }
 }
 

@@ -123,7 +123,56 @@ TEST_F(WebTest, OutcomeOfEachKindOfFault) {
            connection.Reset();
          });
        },
-       base, WebFailure::TransferFailed, 200, loopback, "transfer from 127.0.0.1 failed", {}, 7},
+       base, WebFailure::TransferFailed, 200, loopback, "transfer from 127.0.0.1 failed"},
+      // A body that ends before its declared end is no reply: none of it is
+      // handed on as if it were the whole.
+      {"Content-Length body closed short",
+       [] {
+         return Raw([](LoopbackConnection& connection) {
+           RecordedRequest request;
+           connection.ReadRequest(request);
+           connection.Write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\npartial");
+         });
+       },
+       base, WebFailure::TransferFailed, 200, loopback, "transfer from 127.0.0.1 failed"},
+      {"chunk closed before its declared size",
+       [] {
+         return Raw([](LoopbackConnection& connection) {
+           RecordedRequest request;
+           connection.ReadRequest(request);
+           connection.Write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n64\r\n{\"nu\":\"YT1\"}");
+         });
+       },
+       base, WebFailure::TransferFailed, 200, loopback, "transfer from 127.0.0.1 failed"},
+      {"chunked body closed without its last chunk",
+       [] {
+         return Raw([](LoopbackConnection& connection) {
+           RecordedRequest request;
+           connection.ReadRequest(request);
+           connection.Write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nc\r\n{\"nu\":\"YT1\"}\r\n");
+         });
+       },
+       base, WebFailure::TransferFailed, 200, loopback, "transfer from 127.0.0.1 failed"},
+      {"chunked body that stalls within a chunk",
+       [] {
+         return Raw([](LoopbackConnection& connection) {
+           RecordedRequest request;
+           connection.ReadRequest(request);
+           connection.Write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n64\r\n{\"nu\":\"YT1\"}");
+           connection.WaitForClose();
+         });
+       },
+       base, WebFailure::TimedOut, 200, loopback, "timed out waiting for 127.0.0.1",
+       [] { GiveUpOnStallsAfter(kStallAllowance); }},
+      {"a whole chunked body", [] {
+         return Raw([](LoopbackConnection& connection) {
+           RecordedRequest request;
+           connection.ReadRequest(request);
+           connection.Write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                            "c\r\n{\"nu\":\"YT1\"}\r\n0\r\n\r\n");
+         });
+       },
+       base, WebFailure::None, 200, loopback, "", {}, 12},
       // The hop that ended the exchange names the host.
       {"redirect to a closed port on another host name",
        [] {
