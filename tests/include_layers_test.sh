@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the core's folders include only folders at their own level or
 # below: text <- web, regex <- ui <- query, update <- program, and
-# text <- watch <- program. The Qt layer
+# text <- watch <- program, and text, regex <- couriers. The Qt layer
 # (ui/qt) stands on the seam; the programs in app/ may use everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +16,7 @@ declare -A allowed=(
   [program]="text web regex ui query update watch program"
   [watch]="text watch"
   [notify]="text notify"
+  [couriers]="text regex couriers"
 )
 
 status=0
