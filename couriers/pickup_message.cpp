@@ -14,12 +14,13 @@ namespace {
 constexpr size_t kFewestDigits = 12;
 // Runs longer than any tracking number are not looked up.
 constexpr size_t kLongestNumber = 40;
-// How far before a digit run the words announcing another number are looked for.
-constexpr size_t kAnnouncementReach = 10;
-
+// Words that announce a number other than a tracking number, when they stand
+// right before a digit run (only a colon, spaces, 号, 码, 为 or 是 between).
 constexpr std::u16string_view kAnnouncesAnotherNumber[] = {
-    u"订单", u"电话", u"手机", u"联系", u"热线", u"客服", u"致电", u"拨打", u"来电", u"座机",
+    u"订单", u"订单编", u"交易", u"流水", u"商户单", u"电话", u"手机", u"联系",
+    u"热线", u"客服", u"致电", u"拨打", u"来电", u"座机",
 };
+constexpr std::u16string_view kBetweenWordAndNumber = u" :#号码为是";
 
 bool IsAsciiAlnum(char16_t unit) {
   return (unit >= u'0' && unit <= u'9') || (unit >= u'A' && unit <= u'Z') ||
@@ -120,10 +121,14 @@ const Courier* CourierEndingAt(std::u16string_view text, size_t position,
 }
 
 bool AnnouncesAnotherNumber(std::u16string_view text, size_t runStart) {
-  size_t from = runStart > kAnnouncementReach ? runStart - kAnnouncementReach : 0;
-  std::u16string_view before = text.substr(from, runStart - from);
+  size_t end = runStart;
+  while (end > 0 && kBetweenWordAndNumber.find(text[end - 1]) != std::u16string_view::npos) --end;
+  std::u16string_view before = text.substr(0, end);
   return std::any_of(std::begin(kAnnouncesAnotherNumber), std::end(kAnnouncesAnotherNumber),
-                     [&](std::u16string_view word) { return before.find(word) != before.npos; });
+                     [&](std::u16string_view word) {
+                       return before.size() >= word.size() &&
+                              before.substr(before.size() - word.size()) == word;
+                     });
 }
 
 struct Placed {

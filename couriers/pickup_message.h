@@ -6,9 +6,10 @@
 // What is taken:
 //  - a tracking number: a run of ASCII letters and digits that a directory
 //    pattern matches. A run of digits alone is taken only with at least 12
-//    digits and not right after words that announce another number (订单,
-//    电话, 手机, 联系, 客服...): shorter digit runs in such messages are
-//    codes, prices, times or phone numbers far more often;
+//    digits (shorter digit runs in such messages are codes, prices, times or
+//    phone numbers far more often), and one that only an unsure pattern
+//    matches not right after words announcing another number (订单号：,
+//    订单编号, 交易, 客服电话：, 手机号码, 拨打...);
 //  - a pickup code, only where the wording gives one (see pickup_code.h);
 //  - a number's last digits where the message names only those: 顺丰*72778
 //    (a courier's name right before the stars), 运单尾号8150, 尾号8150的包裹

@@ -111,6 +111,9 @@ TEST(MessageRead, TakesNoTimePhonePriceOrOrderNumberForANumberOrCode) {
        "订单号：283746519204 下单时间：2024-05-12 23:59 实付款：¥128.50 快递：中通快递 "
        "运单号：73190553102532 客服电话：95311",
        "N:73190553102532@zhongtong by:zhongtong"},
+      {"a short phone number before the tracking number",
+       "客服电话：110 运单号：773277027280336 商户单号：118461988807",
+       "N:773277027280336@"},
       {"a digits-only number without a courier named",
        "快递单号773277027280336，请注意查收", "N:773277027280336@"},
       {"a code word before a time", "取件码 18:30 前有效", ""},
