@@ -28,7 +28,7 @@ std::unique_ptr<RegexEngine> Compile(std::initializer_list<std::u16string_view> 
 
 struct CodePatterns {
   std::unique_ptr<RegexEngine> afterCodeWord = Compile(
-      {u"(?:取件码|取货码|提货码|取件密码|取货密码|提货密码|取件号|密码)\\s*(?:为|是)?\\s*:?\\s*",
+      {u"(?:取件码|取货码|提货码|取件密码|取货密码|提货密码|取件号|取货号|提货号|取件编码|提货编码|密码)\\s*(?:为|是)?\\s*:?\\s*",
        kOpening, u"\\s*", kCode});
   std::unique_ptr<RegexEngine> betweenCertifyAndGo =
       Compile({u"凭\\s*", kOpening, u"\\s*", kCode, u"\\s*", kClosing,

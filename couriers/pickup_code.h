@@ -1,7 +1,7 @@
 #pragma once
 // Pickup codes as stations and lockers write them, read from a folded text
 // (Fold_Text). A code is taken only where the wording gives one:
-//  - after 取件码, 取货码, 提货码, 取件密码 or 密码 (为, 是, a colon, a quote or
+//  - after 取件码, 取货码, 提货码, 提货号, 取件密码 or 密码 (为, 是, a colon, a quote or
 //    a bracket may stand between): 取件码：A12-3456, 取件码为742605,
 //    凭取件码『12345678』;
 //  - between 凭 and where to go or what to do: 凭140-1-3005到..., 凭"72778"到...;

@@ -15,7 +15,7 @@ constexpr size_t kFewestDigits = 12;
 // Runs longer than any tracking number are not looked up.
 constexpr size_t kLongestNumber = 40;
 // Words that announce a number other than a tracking number, when they stand
-// right before a digit run (only a colon, spaces, 号, 码, 为 or 是 between).
+// right before a digit run (only a colon, spaces, #, 号, 码, 为 or 是 between).
 constexpr std::u16string_view kAnnouncesAnotherNumber[] = {
     u"订单", u"订单编", u"交易", u"流水", u"商户单", u"电话", u"手机", u"联系",
     u"热线", u"客服", u"致电", u"拨打", u"来电", u"座机",
@@ -216,6 +216,14 @@ std::vector<std::pair<size_t, TailInMessage>> ReadTails(std::u16string_view text
   return tails;
 }
 
+bool EndsANumber(const std::vector<NumberInMessage>& numbers, const std::string& digits) {
+  return std::any_of(numbers.begin(), numbers.end(), [&](const NumberInMessage& found) {
+    const std::string& number = found.number;
+    return number.size() > digits.size() &&
+           number.compare(number.size() - digits.size(), std::string::npos, digits) == 0;
+  });
+}
+
 size_t Distance(size_t a, size_t b) { return a > b ? a - b : b - a; }
 
 // Index of the place in list nearest to position (the first of equals).
@@ -253,13 +261,7 @@ MessageReading Message_Read(std::string_view utf8, const CourierDirectory& direc
   // A tail that ends a number the message gives in full adds nothing.
   std::vector<std::pair<size_t, TailInMessage>> tails;
   for (auto& [position, tail] : ReadTails(text, keys, namedCourier)) {
-    bool endsANumber =
-        std::any_of(reading.numbers.begin(), reading.numbers.end(), [&](const NumberInMessage& n) {
-          return n.number.size() > tail.tailDigits.size() &&
-                 n.number.compare(n.number.size() - tail.tailDigits.size(), std::string::npos,
-                                  tail.tailDigits) == 0;
-        });
-    if (!endsANumber) {
+    if (!EndsANumber(reading.numbers, tail.tailDigits)) {
       anchors.push_back({position, reading.numbers.size() + tails.size()});
       tails.emplace_back(position, std::move(tail));
     }
