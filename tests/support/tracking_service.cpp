@@ -25,6 +25,35 @@ std::string PercentDecode(std::string_view text) {
   return decoded;
 }
 
+std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
+// The value of one cookie in a Cookie header's "a=1; b=2".
+std::optional<std::string> CookieValue(std::string_view header, std::string_view name) {
+  while (!header.empty()) {
+    const size_t end = header.find(';');
+    const std::string_view item = Trimmed(header.substr(0, end));
+    const size_t equals = item.find('=');
+    if (equals != std::string_view::npos && item.substr(0, equals) == name) {
+      return std::string(item.substr(equals + 1));
+    }
+    if (end == std::string_view::npos) break;
+    header.remove_prefix(end + 1);
+  }
+  return std::nullopt;
+}
+
 void AppendUnit(std::string& out, unsigned unit) {
   char buffer[8];
   std::snprintf(buffer, sizeof buffer, "\\u%04x", unit);
@@ -67,9 +96,69 @@ void TrackingService::ServeDetectionBody(std::string body) {
   detectionBody_ = std::move(body);
 }
 
+void TrackingService::RequireBrowserSession(SessionRefusal refusal) {
+  std::lock_guard lock(mutex_);
+  sessionRefusal_ = refusal;
+}
+
+std::vector<ServiceVisit> TrackingService::Visits() const {
+  std::vector<ServiceVisit> visits;
+  for (const RecordedRequest& request : server_.Requests()) {
+    visits.push_back({request.target.substr(0, request.target.find('?')),
+                      HeaderValue(request, "Cookie"), HeaderValue(request, "Referer")});
+  }
+  return visits;
+}
+
+int TrackingService::SessionsStarted() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(sessions_.size());
+}
+
+std::string TrackingService::StartSession() {
+  const std::string number = std::to_string(sessions_.size() + 1);
+  sessions_.emplace_back("WWW" + std::string(12 - number.size(), '0') + number,
+                         "c5rF" + number + "t0kEnQ7zX2mPw9LbV4yH");
+  const auto& [wwwid, csrftoken] = sessions_.back();
+  return LoopbackServer::Response(
+      200, "<!DOCTYPE html><html><head><title>快递查询</title></head><body></body></html>",
+      "Set-Cookie: WWWID=" + wwwid + "; Path=/; HttpOnly\r\nSet-Cookie: csrftoken=" + csrftoken +
+          "; Path=/\r\n",
+      "text/html; charset=utf-8");
+}
+
+bool TrackingService::InSession(const RecordedRequest& request) const {
+  if (HeaderValue(request, "Referer") != server_.BaseUrl() + "/") return false;
+  const std::string cookies = HeaderValue(request, "Cookie");
+  const auto wwwid = CookieValue(cookies, "WWWID");
+  const auto csrftoken = CookieValue(cookies, "csrftoken");
+  for (const auto& session : sessions_) {
+    if (wwwid == session.first && csrftoken == session.second) return true;
+  }
+  return false;
+}
+
+std::string TrackingService::Refuse(const RecordedRequest& request) const {
+  if (sessionRefusal_ == SessionRefusal::IpBlocked) {
+    return LoopbackServer::Response(200, "非法访问:IP禁止访问", {}, "text/html;charset=UTF-8");
+  }
+  const std::string body = request.target.starts_with("/query?")
+                               ? NothingFoundReply()
+                               : "{\"comCode\":\"\",\"num\":\"" +
+                                     QueryValue(request.target, "text").value_or("") +
+                                     "\",\"auto\":[]}";
+  return LoopbackServer::Response(200, body, {}, "application/json;charset=UTF-8");
+}
+
 std::string TrackingService::Answer(const RecordedRequest& request) {
   std::lock_guard lock(mutex_);
   const std::string& target = request.target;
+  if (sessionRefusal_) {
+    if (request.method == "GET" && target == "/") return StartSession();
+    const bool queried =
+        target.starts_with("/autonumber/autoComNum?") || target.starts_with("/query?");
+    if (queried && !InSession(request)) return Refuse(request);
+  }
   std::string body;
   if (target.starts_with("/autonumber/autoComNum?")) {
     body = detectionBody_ ? *detectionBody_
@@ -115,6 +204,13 @@ std::string TrackingService::NotFoundReply() {
          "\"state\":\"0\",\"data\":[]}";
 }
 
+std::string TrackingService::NothingFoundReply() {
+  return "{\"message\":\"ok\",\"nu\":\"\",\"ischeck\":\"0\",\"condition\":\"\",\"com\":\"\","
+         "\"status\":\"200\",\"state\":\"0\",\"data\":[{\"time\":\"2016-09-22 08:05:03\","
+         "\"context\":\"" +
+         JsonEscape("查无结果") + "\",\"ftime\":\"2016-09-22 08:05:03\"}]}";
+}
+
 std::string TrackingService::JsonEscape(std::string_view utf8) {
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
@@ -157,6 +253,22 @@ std::optional<std::string> TrackingService::QueryValue(std::string_view target,
     rest = rest.substr(end + 1);
   }
   return std::nullopt;
+}
+
+std::string TrackingService::HeaderValue(const RecordedRequest& request, std::string_view name) {
+  std::string_view rest = request.headers;
+  const std::string wanted = AsciiLower(name);
+  while (!rest.empty()) {
+    const size_t end = rest.find("\r\n");
+    const std::string_view line = rest.substr(0, end);
+    const size_t colon = line.find(':');
+    if (colon != std::string_view::npos && AsciiLower(line.substr(0, colon)) == wanted) {
+      return std::string(Trimmed(line.substr(colon + 1)));
+    }
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 2);
+  }
+  return {};
 }
 
 MakerSite::MakerSite()

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "loopback_server.h"
@@ -19,6 +20,19 @@ struct TraceEntry {
   std::string location;
   std::string context;
   std::string ftime;
+};
+
+// How the service turns away a client that has no browser session.
+enum class SessionRefusal {
+  NothingFound,  // the trace reply's only entry says "查无结果"; detection names no company
+  IpBlocked,     // "非法访问:IP禁止访问" instead of either reply
+};
+
+// A request as the session checks see it.
+struct ServiceVisit {
+  std::string path;     // the request target up to its "?"
+  std::string cookies;  // the Cookie header's value, as sent
+  std::string referer;  // the Referer header's value, as sent
 };
 
 enum class EntryLayout {
@@ -47,19 +61,36 @@ class TrackingService {
   // A raw body for the company-detection request, replacing the built one.
   void ServeDetectionBody(std::string body);
 
+  // Browser-session mode: GET / starts a session, setting the cookies WWWID
+  // and csrftoken, and both query endpoints answer only a request that
+  // carries one session's two cookies and "Referer: BASE/"; any other gets
+  // the refusal. Without this call GET / is not found and nothing is checked.
+  void RequireBrowserSession(SessionRefusal refusal = SessionRefusal::NothingFound);
+  // Every request so far, in order.
+  std::vector<ServiceVisit> Visits() const;
+  // How many sessions GET / has started.
+  int SessionsStarted() const;
+
   // The bodies in the service's format.
   static std::string DetectionReply(std::string_view number, std::string_view comCode);
   static std::string TraceReply(std::string_view number, const std::vector<TraceEntry>& entries,
                                 EntryLayout layout = EntryLayout::WithLocation);
   static std::string NotFoundReply();
+  // The trace reply the service gives a scripted client: one entry, "查无结果".
+  static std::string NothingFoundReply();
   // UTF-8 text with every non-ASCII character written as \uXXXX (surrogate
   // pairs beyond the basic plane), as the service writes its values.
   static std::string JsonEscape(std::string_view utf8);
   // A query value of a request target, percent-decoded; nullopt when absent.
   static std::optional<std::string> QueryValue(std::string_view target, std::string_view name);
+  // A header's value (name in any letter case, leading blanks dropped); empty when absent.
+  static std::string HeaderValue(const RecordedRequest& request, std::string_view name);
 
  private:
   std::string Answer(const RecordedRequest& request);
+  std::string StartSession();
+  bool InSession(const RecordedRequest& request) const;
+  std::string Refuse(const RecordedRequest& request) const;
 
   mutable std::mutex mutex_;
   std::string comCode_ = "yuantong";
@@ -69,6 +100,8 @@ class TrackingService {
   bool notFound_ = false;
   std::optional<std::string> traceBody_;
   std::optional<std::string> detectionBody_;
+  std::optional<SessionRefusal> sessionRefusal_;               // set: browser-session mode
+  std::vector<std::pair<std::string, std::string>> sessions_;  // WWWID, csrftoken
   LoopbackServer server_;  // last: stops before the state it reads goes away
 };
 
