@@ -6,6 +6,8 @@
 # and the window starts, and removes from it without a trace.
 #   scripts/check-package.sh            build, then check
 #   scripts/check-package.sh PACKAGE    check a package built before
+#   PARCORA_FRESH_DEBIAN=1 scripts/check-package.sh
+#                                       also try it on a fresh Debian 12
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -119,6 +121,12 @@ fi
 scratch_dpkg --purge parcora || fail "dpkg cannot remove the package from the scratch root"
 left=$(find "$root" -path "$root/var/lib/dpkg" -prune -o ! -type d -print)
 [[ -z $left ]] || fail "removing the package leaves $left"
+
+# With PARCORA_FRESH_DEBIAN=1, also apt-get install it on a fresh Debian 12
+# (a few minutes and the Debian mirror; CI leaves it out).
+if [[ ${PARCORA_FRESH_DEBIAN:-} == 1 ]]; then
+  scripts/try-package-on-fresh-debian.sh "$package" || fail "the package does not work on a fresh Debian 12"
+fi
 
 if ((failures)); then
   echo "parcora: $failures check(s) of $package failed"
