@@ -8,7 +8,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "scdoc could not read ${SOURCE}: ${complaint}")
 endif()
 # Option names, source names and paths must be copied exactly as they stand,
-# so words are never broken at line ends. scdoc says so before the title
-# macro, which resets it; say it again after.
-string(REGEX REPLACE "(\n\\.TH [^\n]*\n)" "\\1.nh\n.ad l\n" roff "${roff}")
+# so words are never hyphenated nor broken after a dash at line ends. scdoc
+# turns hyphenation off before the title macro, which turns it on again; say
+# it after.
+string(REGEX REPLACE "(\n\\.TH [^\n]*\n)" "\\1.nh\n.ad l\n.cflags 0 -\n" roff "${roff}")
 file(WRITE "${OUTPUT}" "${roff}")
