@@ -14,7 +14,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-qpa-plugins
   fonts-wqy-microhei
-  desktop-file-utils
+  desktop-file-utils appstream
+  scdoc man-db
   "$@"
 )
 

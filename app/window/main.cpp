@@ -14,7 +14,7 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  QGuiApplication::setDesktopFileName(QStringLiteral("parcora"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.parcora.Parcora"));
   QtRuntime runtime;
   Ui_SetRuntime(&runtime);
   const WindowSettings& settings = Window_Settings();
