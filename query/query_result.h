@@ -61,6 +61,13 @@ struct EntryText {
   bool operator==(const EntryText&) const = default;
 };
 
+// A source that was asked and failed before another answered (or before
+// the query gave up).
+struct SourceAttempt {
+  std::string source;  // its name: "kuaidi100", "kdniao", "kuaidi100-official"
+  QueryFailure failure;
+};
+
 struct QueryResult {
   QueryKind kind = QueryKind::Button;
   std::string number;                       // as given, read before the first request
@@ -70,4 +77,12 @@ struct QueryResult {
   bool matched = false;                     // the reply echoed the number
   std::vector<MethodRun> methods;           // in the order they ran, method one first
   std::optional<QueryFailure> failure;      // why, when the reply did not match
+  // The source that answered, or the last one asked when none did.
+  std::string source;
+  // The sources that failed before, in the order they were asked.
+  std::vector<SourceAttempt> attempts;
+  // The parcel waits at a station or locker for its recipient, and the
+  // pickup code when the trace gives one.
+  bool awaitingPickup = false;
+  std::optional<std::string> pickupCode;
 };
