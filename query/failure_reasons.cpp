@@ -52,7 +52,10 @@ QueryFailure Failure_OfMismatch(const QueryResult& result, std::string_view type
   if (auto fault = Failure_OfExchange(trace)) return *fault;
   const TraceReplyFacts& facts = result.trace;
   if (IsRefusal(facts, reply)) return WithWords(FailureKind::Blocked, facts);
-  if (!companyGiven && result.companyCode.empty()) return {.kind = FailureKind::NoCompany};
+  if (!companyGiven && result.companyCode.empty()) {
+    // Detection named no company, or said nothing readable at all.
+    return {.kind = detection.unreadable ? FailureKind::Unreadable : FailureKind::NoCompany};
+  }
   if (!facts.readable) return {.kind = FailureKind::Unreadable};
   if (facts.status == "408") return WithWords(FailureKind::PhoneRequired, facts);
   if (facts.status == "201" || !facts.number || facts.number->empty()) {

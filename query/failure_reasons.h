@@ -14,6 +14,7 @@
 struct ExchangeRecord {
   bool sent = false;  // false when the step was skipped (no number, --company)
   WebOutcome outcome;
+  bool unreadable = false;  // the reply came, but is not the service's JSON
 };
 
 // A fault of the exchange itself (network, size, HTTP status), or nothing.

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <charconv>
 
-#include "query/kdniao_reply_scan.h"
+#include "query/json_reply_scan.h"
 #include "query/kdniao_state.h"
 
 namespace {
 
-using Kind = KdniaoValue::Kind;
+using Kind = ScannedValue::Kind;
 
-// The positions of these names are the slots of a KdniaoScan.
+// The positions of these names are the slots of a ReplyScan.
 constexpr std::string_view kTraceMembers[] = {
     "Success", "Reason", "State", "StateEx", "LogisticCode", "ShipperCode", "EBusinessID"};
 enum TraceMember { kSuccess, kReason, kState, kStateEx, kLogisticCode, kShipperCode, kEBusinessID };
@@ -36,13 +36,13 @@ class Fields {
   explicit Fields(std::string_view appKey) : appKey_(appKey) {}
   bool ok() const { return ok_; }
 
-  bool Boolean(const std::optional<KdniaoValue>& value) {
+  bool Boolean(const std::optional<ScannedValue>& value) {
     if (!value || value->kind != Kind::Boolean) ok_ = false;
     return value && value->boolean;
   }
 
   // A string, or a number written as one; empty for null or absent.
-  std::string Words(std::optional<KdniaoValue>& value) {
+  std::string Words(std::optional<ScannedValue>& value) {
     if (!value || value->kind == Kind::Null) return {};
     if (value->kind != Kind::String && value->kind != Kind::Number) {
       ok_ = false;
@@ -52,7 +52,7 @@ class Fields {
   }
 
   // A string only; nothing for null, absent or "".
-  std::optional<std::string> OptionalString(std::optional<KdniaoValue>& value) {
+  std::optional<std::string> OptionalString(std::optional<ScannedValue>& value) {
     if (!value || value->kind == Kind::Null) return std::nullopt;
     if (value->kind != Kind::String) {
       ok_ = false;
@@ -62,12 +62,12 @@ class Fields {
     return Masked(std::move(value->text));
   }
 
-  std::string String(std::optional<KdniaoValue>& value) {
+  std::string String(std::optional<ScannedValue>& value) {
     return OptionalString(value).value_or(std::string());
   }
 
   // A state code, written as a number or as a string of digits.
-  std::optional<int> StateCode(const std::optional<KdniaoValue>& value) {
+  std::optional<int> StateCode(const std::optional<ScannedValue>& value) {
     if (!value || value->kind == Kind::Null) return std::nullopt;
     if (value->kind != Kind::String && value->kind != Kind::Number) {
       ok_ = false;
@@ -122,12 +122,12 @@ bool Kdniao_IsAccountRefusal(std::string_view reason) {
 }
 
 KdniaoTrace Kdniao_ReadTrace(std::string_view reply, std::string_view appKey) {
-  KdniaoScan scan = Kdniao_ScanReply(reply, {kTraceMembers, "Traces", kEntryMembers});
+  ReplyScan scan = Reply_Scan(reply, {kTraceMembers, "Traces", kEntryMembers});
   KdniaoTrace trace;
   if (!scan.readable) return trace;
 
   Fields read(appKey);
-  KdniaoFields& members = scan.members;
+  ScannedFields& members = scan.members;
   trace.success = read.Boolean(members[kSuccess]);
   trace.reason = read.Words(members[kReason]);
   const KdniaoState state =
@@ -153,14 +153,14 @@ KdniaoTrace Kdniao_ReadTrace(std::string_view reply, std::string_view appKey) {
 }
 
 KdniaoRecognition Kdniao_ReadRecognition(std::string_view reply, std::string_view appKey) {
-  KdniaoScan scan = Kdniao_ScanReply(reply, {kRecognitionMembers, "Shippers", kShipperMembers});
+  ReplyScan scan = Reply_Scan(reply, {kRecognitionMembers, "Shippers", kShipperMembers});
   KdniaoRecognition recognition;
   if (!scan.readable) return recognition;
 
   Fields read(appKey);
   recognition.success = read.Boolean(scan.members[kRecognitionSuccess]);
   recognition.reason = read.Words(scan.members[kRecognitionReason]);
-  for (KdniaoFields& item : scan.items) {
+  for (ScannedFields& item : scan.items) {
     KdniaoShipper shipper{read.String(item[kCode]), read.String(item[kName])};
     if (!shipper.code.empty()) recognition.shippers.push_back(std::move(shipper));
   }

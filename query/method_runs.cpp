@@ -1,8 +1,10 @@
 #include "query/method_runs.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
+#include "query/json_reply_scan.h"
 #include "query/report_clock.h"
 #include "text/code_page.h"
 #include "text/text_between.h"
@@ -41,7 +43,11 @@ MethodRun Method_RunPattern(QueryMethod method, const Text& replyText, RegexObje
   object.Create(Text(pattern.pattern), replyText);
   MethodRun run;
   run.method = method;
-  const int matchCount = object.MatchCount();
+  // A frame shows at most as many entries as a reply may hold (the limit of
+  // its reader): far more than any parcel's trace has, while a reply padded
+  // with hundreds of thousands of matches cannot make a report that no
+  // window holds in reasonable memory.
+  const int matchCount = std::min(object.MatchCount(), static_cast<int>(kReplyMaxItems));
   run.entries.reserve(matchCount > 0 ? static_cast<size_t>(matchCount) : 0);
   for (int entryIndex = 1; entryIndex <= matchCount; ++entryIndex) {
     Text time = Text_UnescapeUnicode(object.SubMatchText(entryIndex, pattern.timeGroup));

@@ -10,7 +10,8 @@
 
 // `replyText` is the trace reply converted to code page 936. The run uses
 // `regex` when given (it keeps the matches of this run until the next), or
-// an object of its own.
+// an object of its own. It shows the first 10,000 matches at most (as many
+// entries as a reply may hold, query/json_reply_scan.h).
 MethodRun Method_RunPattern(QueryMethod method, const Text& replyText, RegexObject* regex);
 
 // The reply's entries as read by member name, in code page 936.

@@ -4,22 +4,22 @@
 
 #include <nlohmann/json.hpp>
 
-#include "query/reply_reading.h"
+#include "query/json_reply_scan.h"
 #include "query/track_service.h"
 
 namespace {
 
-using Json = nlohmann::json;
+using Kind = ScannedValue::Kind;
 
-Json Parse(std::string_view utf8) { return Json::parse(utf8, nullptr, /*allow_exceptions=*/false); }
+constexpr std::string_view kRefusalMembers[] = {"result", "returnCode", "message"};
+enum RefusalMember { kResult, kReturnCode, kMessage };
+constexpr std::string_view kCandidateMembers[] = {"comCode", "name"};
+enum CandidateMember { kCode, kName };
 
-std::string StringMember(const Json& object, const char* name) {
-  if (!object.is_object()) return {};
-  auto found = object.find(name);
-  if (found == object.end()) return {};
-  if (found->is_string()) return found->get<std::string>();
-  if (found->is_number()) return found->dump();
-  return {};
+// A string as it is, a number as its JSON text; empty for anything else.
+std::string Words(const std::optional<ScannedValue>& value) {
+  if (!value || (value->kind != Kind::String && value->kind != Kind::Number)) return {};
+  return value->text;
 }
 
 FailureKind KindOfReturnCode(std::string_view code) {
@@ -31,6 +31,17 @@ FailureKind KindOfReturnCode(std::string_view code) {
   return FailureKind::Unreadable;
 }
 
+// The refusal a reply's members make, if they make one.
+std::optional<QueryFailure> RefusalOf(const ScannedFields& members) {
+  const std::optional<ScannedValue>& result = members[kResult];
+  const bool refused = result && result->kind == Kind::Boolean && !result->boolean;
+  const std::string code = Words(members[kReturnCode]);
+  if (!refused && code.empty()) return std::nullopt;
+  return QueryFailure{.kind = KindOfReturnCode(code),
+                      .serviceCode = code,
+                      .serviceMessage = Words(members[kMessage])};
+}
+
 }  // namespace
 
 std::string Official_DetectionAddress(std::string_view base, std::string_view number,
@@ -39,16 +50,26 @@ std::string Official_DetectionAddress(std::string_view base, std::string_view nu
          "&key=" + Query_PercentEncode(key);
 }
 
-std::vector<CompanyCandidate> Official_ReadCandidates(std::string_view reply) {
-  std::vector<CompanyCandidate> candidates;
-  const Json list = Parse(reply);
-  if (!list.is_array()) return candidates;
-  for (const Json& item : list) {
-    std::string code = StringMember(item, "comCode");
+OfficialDetection Official_ReadDetection(std::string_view reply) {
+  OfficialDetection detection;
+  const ReplyScan scan =
+      Reply_Scan(reply, {.members = kRefusalMembers,
+                         .itemMembers = kCandidateMembers,
+                         .otherItems = OtherItems::Skipped,
+                         .listAtTop = true});
+  if (!scan.readable) return detection;
+  detection.readable = true;
+  detection.refusal = RefusalOf(scan.members);
+  for (const ScannedFields& item : scan.items) {
+    std::string code = Words(item[kCode]);
     if (code.empty()) continue;
-    candidates.push_back({code, StringMember(item, "name")});
+    detection.candidates.push_back({std::move(code), Words(item[kName])});
   }
-  return candidates;
+  return detection;
+}
+
+std::vector<CompanyCandidate> Official_ReadCandidates(std::string_view reply) {
+  return Official_ReadDetection(reply).candidates;
 }
 
 std::string Official_QueryParam(std::string_view company, std::string_view number,
@@ -58,7 +79,7 @@ std::string Official_QueryParam(std::string_view company, std::string_view numbe
   param["num"] = std::string(number);
   if (!phone.empty()) param["phone"] = std::string(phone);
   param["resultv2"] = "1";
-  return param.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return param.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::optional<std::string> Official_Sign(std::string_view param, std::string_view key,
@@ -95,13 +116,7 @@ std::optional<WebRequest> Official_QueryRequest(std::string_view base,
 }
 
 std::optional<QueryFailure> Official_ReadRefusal(std::string_view reply) {
-  const Json object = Parse(reply);
-  if (!object.is_object()) return std::nullopt;
-  auto result = object.find("result");
-  const bool refused = result != object.end() && result->is_boolean() && !result->get<bool>();
-  const std::string code = StringMember(object, "returnCode");
-  if (!refused && code.empty()) return std::nullopt;
-  return QueryFailure{.kind = KindOfReturnCode(code),
-                      .serviceCode = code,
-                      .serviceMessage = StringMember(object, "message")};
+  const ReplyScan scan = Reply_Scan(reply, {.members = kRefusalMembers});
+  if (!scan.readable) return std::nullopt;
+  return RefusalOf(scan.members);
 }

@@ -18,7 +18,15 @@
 // as the web endpoints get it.
 std::string Official_DetectionAddress(std::string_view base, std::string_view number,
                                std::string_view key);
-// The detection reply's list: [{"comCode":"yuantong","name":"圆通速递",...}, ...].
+// What a detection reply says: its list, [{"comCode":"yuantong","name":"圆通速递",...}, ...],
+// or a refusal (see Official_ReadRefusal).
+struct OfficialDetection {
+  bool readable = false;  // a list or an object, as the service sends
+  std::vector<CompanyCandidate> candidates;
+  std::optional<QueryFailure> refusal;
+};
+OfficialDetection Official_ReadDetection(std::string_view reply);
+// The candidates of Official_ReadDetection alone.
 std::vector<CompanyCandidate> Official_ReadCandidates(std::string_view reply);
 
 // The JSON text of the query's "param" field, members in the order

@@ -13,14 +13,18 @@
 
 namespace {
 
-// The body of a request, cut at its first zero byte as a page fetch cuts it.
+// The body of a request, whole: the readers see a zero byte in it (no JSON
+// holds one), while the cuts read it as a page fetch gives it (UpToZero).
 std::string Exchange(const QuerySource& source, const WebRequest& request,
                      ExchangeRecord& record) {
   record.sent = true;
   FetchedPage page = source.exchange(request);
   record.outcome = std::move(page.outcome);
-  return Bytes_TakeText(std::move(page.body));
+  return std::move(page.body);
 }
+
+// A body as a page fetch turns it into text: up to its first zero byte.
+std::string_view UpToZero(std::string_view body) { return body.substr(0, body.find('\0')); }
 
 // An empty number is never sent: the exchange counts as failed.
 std::string FetchForNumber(const QuerySource& source, const Text& number, const Text& address,
@@ -44,7 +48,7 @@ std::string WithoutSecrets(std::string text, const std::vector<std::string>& sec
 struct Exchanges {
   ExchangeRecord detection;
   ExchangeRecord trace;
-  std::string reply;  // the trace reply as fetched, UTF-8
+  std::string reply;  // the trace reply as fetched, UTF-8, zero bytes and all
   Text replyText;     // the web endpoints' trace reply in code page 936, which the methods read
   Text echoedNumber;  // as cut from replyText
 };
@@ -54,8 +58,10 @@ void DetectOnWeb(const QuerySource& source, const SourceSettings& settings, cons
   const std::string detection = FetchForNumber(
       source, number, Query_DetectionAddress(settings.base, number), exchanges.detection);
   // Cut as fetched: the code is the service's own UTF-8, as it goes back out.
-  result.companyCode = Text_Between(detection, "[{\"comCode\":\"", "\",\"id\":\"");
-  result.candidates = Reply_ReadCandidates(detection);
+  result.companyCode = Text_Between(UpToZero(detection), "[{\"comCode\":\"", "\",\"id\":\"");
+  DetectionFacts facts = Reply_ReadDetection(detection);
+  result.candidates = std::move(facts.candidates);
+  exchanges.detection.unreadable = !facts.readable;
 }
 
 void TraceOnWeb(const QuerySource& source, const SourceSettings& settings, QueryResult& result,
@@ -66,7 +72,7 @@ void TraceOnWeb(const QuerySource& source, const SourceSettings& settings, Query
   exchanges.reply = FetchForNumber(source, number, address, exchanges.trace);
   result.trace = Reply_ReadTrace(exchanges.reply);
   // The one conversion to code page 936, for the echo's cut and the methods.
-  exchanges.replyText = Code_Utf8ToAnsi(exchanges.reply);
+  exchanges.replyText = Code_Utf8ToAnsi(UpToZero(exchanges.reply));
   exchanges.echoedNumber = Text_Between(exchanges.replyText, "\"nu\":\"", "\",\"");
 }
 
@@ -77,11 +83,13 @@ std::optional<QueryFailure> DetectOfficially(const QuerySource& source,
   const std::string reply = FetchForNumber(
       source, number, Official_DetectionAddress(settings.base, number, settings.official.key),
       exchanges.detection);
-  if (auto refusal = Official_ReadRefusal(reply)) {
+  OfficialDetection detection = Official_ReadDetection(reply);
+  if (auto& refusal = detection.refusal) {
     refusal->kind = FailureKind::Credentials;
     return refusal;
   }
-  result.candidates = Official_ReadCandidates(reply);
+  result.candidates = std::move(detection.candidates);
+  exchanges.detection.unreadable = !detection.readable;
   if (!result.candidates.empty()) result.companyCode = result.candidates.front().code;
   return std::nullopt;
 }
@@ -123,7 +131,8 @@ QueryResult Query_Perform(QueryKind kind, const QueryOptions& options,
   }
   if (!refusal && official && !firstNumber.empty() && result.companyCode.empty() &&
       !Failure_OfExchange(exchanges.detection)) {
-    refusal = QueryFailure{.kind = FailureKind::NoCompany};
+    refusal = QueryFailure{.kind = exchanges.detection.unreadable ? FailureKind::Unreadable
+                                                                  : FailureKind::NoCompany};
   }
   if (!refusal) {
     if (official) {
@@ -151,6 +160,11 @@ QueryResult Query_Perform(QueryKind kind, const QueryOptions& options,
     failure.serviceMessage =
         WithoutSecrets(std::move(failure.serviceMessage), Source_Secrets(settings));
     result.failure = std::move(failure);
+  }
+  // The report goes by the cut echo alone, but a reply that is not the
+  // service's JSON gave no facts: the query failed all the same.
+  if (result.matched && !result.trace.readable) {
+    result.failure = QueryFailure{.kind = FailureKind::Unreadable};
   }
   return result;
 }

@@ -74,9 +74,12 @@ struct QueryResult {
   std::string companyCode;                  // as cut from the detection reply, or as given
   std::vector<CompanyCandidate> candidates;
   TraceReplyFacts trace;
-  bool matched = false;                     // the reply echoed the number
+  // The reply echoed the number: the report shows the frames, not the error text.
+  bool matched = false;
   std::vector<MethodRun> methods;           // in the order they ran, method one first
-  std::optional<QueryFailure> failure;      // why, when the reply did not match
+  // Why the query failed: the reply did not match, or it matched but was
+  // not the service's JSON, so it gave no facts. Nothing on success.
+  std::optional<QueryFailure> failure;
   // The source that answered, or the last one asked when none did.
   std::string source;
   // The sources that failed before, in the order they were asked.

@@ -1,68 +1,77 @@
 #include "query/reply_reading.h"
 
-#include <nlohmann/json.hpp>
-
+#include "query/json_reply_scan.h"
 #include "text/utf8.h"
 
 namespace {
 
-using Json = nlohmann::json;
+using Kind = ScannedValue::Kind;
 
-Json Parse(std::string_view utf8) {
-  Json parsed = Json::parse(utf8, nullptr, /*allow_exceptions=*/false);
-  // The parser refuses malformed UTF-8 anywhere; one bad byte should not
-  // hide the rest of the reply.
-  if (parsed.is_discarded()) parsed = Json::parse(Utf8_Repaired(utf8), nullptr, false);
-  return parsed;
+constexpr std::string_view kTraceMembers[] = {"nu", "status", "message", "state", "ischeck", "com"};
+enum TraceMember { kNumber, kStatus, kMessage, kState, kIscheck, kCompany };
+constexpr std::string_view kEntryMembers[] = {"time", "ftime", "context", "location"};
+enum EntryMember { kTime, kFtime, kContext, kLocation };
+
+constexpr std::string_view kCandidateMembers[] = {"comCode", "name"};
+enum CandidateMember { kCode, kName };
+
+// The parser refuses malformed UTF-8 anywhere; one bad byte should not hide
+// the rest of the reply, so a reply that is not well-formed is read again
+// repaired. One that fails for any other reason is not.
+ReplyScan ScanRepairing(std::string_view utf8, const ReplyShape& shape) {
+  ReplyScan scan = Reply_Scan(utf8, shape);
+  if (scan.readable || Utf8_IsWellFormed(utf8)) return scan;
+  return Reply_Scan(Utf8_Repaired(utf8), shape);
 }
 
 // Strings come back as they are; other values as their JSON text, which
 // keeps a number or a nested object visible without guessing at it.
-ReplyValue ValueText(const Json& value) {
-  if (value.is_null() || value.is_discarded()) return std::nullopt;
-  if (value.is_string()) return value.get<std::string>();
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-ReplyValue Member(const Json& object, const char* name) {
-  if (!object.is_object()) return std::nullopt;
-  auto found = object.find(name);
-  return found == object.end() ? std::nullopt : ValueText(*found);
+ReplyValue ValueText(std::optional<ScannedValue>& value) {
+  if (!value || value->kind == Kind::Null) return std::nullopt;
+  if (value->kind == Kind::Boolean) return value->boolean ? "true" : "false";
+  return std::move(value->text);
 }
 
 }  // namespace
 
-std::vector<CompanyCandidate> Reply_ReadCandidates(std::string_view detectionReply) {
-  std::vector<CompanyCandidate> candidates;
-  const Json reply = Parse(detectionReply);
-  if (!reply.is_object()) return candidates;
-  auto list = reply.find("auto");
-  if (list == reply.end() || !list->is_array()) return candidates;
-  for (const Json& item : *list) {
-    ReplyValue code = Member(item, "comCode");
+DetectionFacts Reply_ReadDetection(std::string_view detectionReply) {
+  DetectionFacts facts;
+  ReplyScan scan = ScanRepairing(
+      detectionReply, {.listName = "auto", .itemMembers = kCandidateMembers,
+                       .otherItems = OtherItems::Skipped});
+  if (!scan.readable) return facts;
+  facts.readable = true;
+  for (ScannedFields& item : scan.items) {
+    ReplyValue code = ValueText(item[kCode]);
     if (!code || code->empty()) continue;
-    candidates.push_back({std::move(*code), Member(item, "name").value_or(std::string())});
+    facts.candidates.push_back({std::move(*code), ValueText(item[kName]).value_or(std::string())});
   }
-  return candidates;
+  return facts;
+}
+
+std::vector<CompanyCandidate> Reply_ReadCandidates(std::string_view detectionReply) {
+  return Reply_ReadDetection(detectionReply).candidates;
 }
 
 TraceReplyFacts Reply_ReadTrace(std::string_view reply) {
   TraceReplyFacts facts;
-  const Json object = Parse(reply);
-  if (!object.is_object()) return facts;
+  ReplyScan scan = ScanRepairing(reply, {.members = kTraceMembers,
+                                         .listName = "data",
+                                         .itemMembers = kEntryMembers,
+                                         .otherItems = OtherItems::Skipped});
+  if (!scan.readable) return facts;
   facts.readable = true;
-  facts.number = Member(object, "nu");
-  facts.status = Member(object, "status");
-  facts.message = Member(object, "message");
-  facts.state = Member(object, "state");
-  facts.ischeck = Member(object, "ischeck");
-  facts.company = Member(object, "com");
-  auto data = object.find("data");
-  if (data == object.end() || !data->is_array()) return facts;
-  facts.entries.reserve(data->size());
-  for (const Json& item : *data) {
-    facts.entries.push_back({Member(item, "time"), Member(item, "ftime"), Member(item, "context"),
-                             Member(item, "location")});
+  ScannedFields& members = scan.members;
+  facts.number = ValueText(members[kNumber]);
+  facts.status = ValueText(members[kStatus]);
+  facts.message = ValueText(members[kMessage]);
+  facts.state = ValueText(members[kState]);
+  facts.ischeck = ValueText(members[kIscheck]);
+  facts.company = ValueText(members[kCompany]);
+  facts.entries.reserve(scan.items.size());
+  for (ScannedFields& item : scan.items) {
+    facts.entries.push_back({ValueText(item[kTime]), ValueText(item[kFtime]),
+                             ValueText(item[kContext]), ValueText(item[kLocation])});
   }
   return facts;
 }

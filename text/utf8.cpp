@@ -120,7 +120,42 @@ void Utf8_AppendFromUtf16(std::u16string_view units, std::string& out) {
   out.resize(write - out.data());
 }
 
+bool Utf8_IsWellFormed(std::string_view utf8) {
+  const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+  const size_t size = utf8.size();
+  size_t i = 0;
+  while (i < size) {
+    const unsigned char c = in[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    // The same ranges as Utf8_AppendUtf16 decodes.
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    }
+    if (length == 0 || i + length > size) return false;
+    if (in[i + 1] < low || in[i + 1] > high) return false;
+    for (size_t k = 2; k < length; ++k) {
+      if (!IsContinuation(in[i + k])) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 std::string Utf8_Repaired(std::string_view utf8) {
+  if (Utf8_IsWellFormed(utf8)) return std::string(utf8);
   std::u16string units;
   Utf8_AppendUtf16(utf8, units);
   std::string repaired;

@@ -12,6 +12,9 @@ void Utf8_AppendUtf16(std::string_view utf8, std::u16string& out);
 // A lone surrogate becomes U+FFFD.
 void Utf8_AppendFromUtf16(std::u16string_view units, std::string& out);
 
+// Whether the text is UTF-8 through and through, as Utf8_AppendUtf16 reads it.
+bool Utf8_IsWellFormed(std::string_view utf8);
+
 // The text with each maximal ill-formed subsequence replaced by U+FFFD, as
 // Utf8_AppendUtf16 reads it; well-formed text comes back unchanged.
 std::string Utf8_Repaired(std::string_view utf8);

@@ -8,7 +8,7 @@ namespace {
 
 ParcelQueryResult FactsOf(const QueryResult& result) {
   ParcelQueryResult facts;
-  if (!result.matched) {
+  if (result.failure || !result.matched) {
     // A reply that did not match always says why; the kind is there all the same.
     facts.failure = result.failure.value_or(QueryFailure{});
   } else {

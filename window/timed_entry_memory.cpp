@@ -17,7 +17,7 @@ std::vector<EntryText> Query_TraceEntries(const QueryResult& result) {
 }
 
 std::vector<EntryText> TimedEntryMemory::NewEntries(const QueryResult& result) {
-  if (!result.matched) return {};
+  if (!result.matched || result.failure) return {};
   std::vector<EntryText> entries = Query_TraceEntries(result);
   std::vector<EntryText> fresh;
   auto known = previous_.find(result.number);

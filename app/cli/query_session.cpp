@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int StatusEchoed = 0;
-constexpr int StatusErrorText = 1;
+constexpr int StatusFailed = 1;
 constexpr int StatusUsageError = 2;
 
 void WriteReport(const QueryResult& result, OutputEncoding encoding) {
@@ -65,8 +65,8 @@ int Cli_RunQueries(const CliOptions& options) {
   if (options.everyMilliseconds > 0) {
     Cli_RunEvery(options.everyMilliseconds, options.count, [&] {
       const QueryResult result = RunOnce(options, *queryOptions, source, QueryKind::Timed);
-      status = result.matched ? StatusEchoed : StatusErrorText;
-      if (!result.matched) return TickVerdict::Failed;
+      status = result.failure ? StatusFailed : StatusEchoed;
+      if (result.failure) return TickVerdict::Failed;
       if (State_Delivered(result.trace)) {
         Cli_Say("the parcel is delivered; no more runs");
         return TickVerdict::Finished;
@@ -74,9 +74,8 @@ int Cli_RunQueries(const CliOptions& options) {
       return TickVerdict::Succeeded;
     });
   } else {
-    status = RunOnce(options, *queryOptions, source, QueryKind::Button).matched
-                 ? StatusEchoed
-                 : StatusErrorText;
+    status = RunOnce(options, *queryOptions, source, QueryKind::Button).failure ? StatusFailed
+                                                                                : StatusEchoed;
   }
   return status;
 }

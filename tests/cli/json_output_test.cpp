@@ -113,9 +113,11 @@ TEST(QueryProgramJson, MismatchAndUnreadableReplies) {
   const Row rows[] = {
       {"other number echoed", "{\"nu\":\"YT2\",\"x\":1,\"data\":[{\"time\":\"t\"}]}", {}, 1, false,
        0, 1},
-      {"not json", "<html>\"nu\":\"YT1\",\"</html>", {}, 0, true, 1, 0},
-      {"data not a list", "{\"nu\":\"YT1\",\"data\":{\"time\":\"t\"}}", {}, 0, true, 1, 0},
-      {"entry not an object", "{\"nu\":\"YT1\",\"data\":[7]}", {}, 0, true, 1, 1},
+      // The cut echo matches, so the report shows its frame, but the reply
+      // gave no facts: the query failed.
+      {"not json", "<html>\"nu\":\"YT1\",\"</html>", {}, 1, true, 1, 0},
+      {"data not a list", "{\"nu\":\"YT1\",\"data\":{\"time\":\"t\"}}", {}, 1, true, 1, 0},
+      {"entry not an object", "{\"nu\":\"YT1\",\"data\":[7]}", {}, 0, true, 1, 0},
       {"method none", UsualOrder, {"--method", "none"}, 0, true, 0, 2},
   };
   TrackingService service;

@@ -98,8 +98,10 @@ TEST_F(QueryFacts, AReplyThatIsNotJsonHasNoFacts) {
   EXPECT_FALSE(result.trace.readable);
   EXPECT_EQ(result.trace.number, std::nullopt);
   EXPECT_TRUE(result.trace.entries.empty());
-  // The report still goes by the cut echo alone.
+  // The report still goes by the cut echo alone, but the query failed.
   EXPECT_TRUE(result.matched);
+  ASSERT_TRUE(result.failure);
+  EXPECT_EQ(result.failure->kind, FailureKind::Unreadable);
 }
 
 TEST_F(QueryFacts, EntryMembersThatAreMissingNullOrOfAnotherTypeAreTold) {
@@ -108,11 +110,11 @@ TEST_F(QueryFacts, EntryMembersThatAreMissingNullOrOfAnotherTypeAreTold) {
                          "\"not an object\"]}");
   const QueryResult result = PerformInWindow();
   EXPECT_EQ(result.trace.status, "200");
-  ASSERT_EQ(result.trace.entries.size(), 2u);
+  // An item that is not an object is no entry.
+  ASSERT_EQ(result.trace.entries.size(), 1u);
   EXPECT_EQ(result.trace.entries[0].time, std::nullopt);
   EXPECT_EQ(result.trace.entries[0].context, "5");
   EXPECT_EQ(result.trace.entries[0].location, std::nullopt);
-  EXPECT_EQ(result.trace.entries[1].context, std::nullopt);
 }
 
 TEST_F(QueryFacts, DetectionCandidatesAreReadFromTheAutoList) {
