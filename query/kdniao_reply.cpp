@@ -1,10 +1,12 @@
 #include "query/kdniao_reply.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "query/json_reply_scan.h"
 #include "query/kdniao_state.h"
+#include "query/secret_mask.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ constexpr std::string_view kAccountWords[] = {"套餐", "签名",     "非法参
 // whole reply unreadable, since it is then not the service's JSON.
 class Fields {
  public:
-  explicit Fields(std::string_view appKey) : appKey_(appKey) {}
+  explicit Fields(std::string_view appKey) : mask_(std::array{std::string(appKey)}) {}
   bool ok() const { return ok_; }
 
   bool Boolean(const std::optional<ScannedValue>& value) {
@@ -86,16 +88,11 @@ class Fields {
 
  private:
   std::string Masked(std::string text) const {
-    if (appKey_.empty()) return text;
-    static constexpr std::string_view Mask = "***";
-    for (size_t at = text.find(appKey_); at != std::string::npos;
-         at = text.find(appKey_, at + Mask.size())) {
-      text.replace(at, appKey_.size(), Mask);
-    }
+    mask_.MaskUtf8(text);
     return text;
   }
 
-  std::string_view appKey_;
+  SecretMask mask_;
   bool ok_ = true;
 };
 

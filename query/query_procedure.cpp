@@ -7,6 +7,7 @@
 #include "query/method_runs.h"
 #include "query/official_api.h"
 #include "query/reply_reading.h"
+#include "query/secret_mask.h"
 #include "query/track_service.h"
 #include "text/code_page.h"
 #include "text/text_between.h"
@@ -34,16 +35,6 @@ std::string FetchForNumber(const QuerySource& source, const Text& number, const 
 }
 
 bool Echoes(const Text& echoed, const Text& number) { return !number.empty() && echoed == number; }
-
-// Hides a source's keys in the service's words, which might be shown.
-std::string WithoutSecrets(std::string text, const std::vector<std::string>& secrets) {
-  for (const std::string& secret : secrets) {
-    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at)) {
-      text.replace(at, secret.size(), "***");
-    }
-  }
-  return text;
-}
 
 struct Exchanges {
   ExchangeRecord detection;
@@ -152,19 +143,16 @@ QueryResult Query_Perform(QueryKind kind, const QueryOptions& options,
                    : Method_RunPattern(method, exchanges.replyText, source.regex));
     }
   } else {
-    QueryFailure failure = refusal ? *refusal
-                                   : Failure_OfMismatch(result, source.numberAsGiven(),
-                                                        exchanges.detection, exchanges.trace,
-                                                        exchanges.reply,
-                                                        options.company.has_value());
-    failure.serviceMessage =
-        WithoutSecrets(std::move(failure.serviceMessage), Source_Secrets(settings));
-    result.failure = std::move(failure);
+    result.failure = refusal ? *refusal
+                             : Failure_OfMismatch(result, source.numberAsGiven(),
+                                                  exchanges.detection, exchanges.trace,
+                                                  exchanges.reply, options.company.has_value());
   }
   // The report goes by the cut echo alone, but a reply that is not the
   // service's JSON gave no facts: the query failed all the same.
   if (result.matched && !result.trace.readable) {
     result.failure = QueryFailure{.kind = FailureKind::Unreadable};
   }
+  Secret_MaskResult(result, SecretMask(Secret_OfOptions(options)));
   return result;
 }
