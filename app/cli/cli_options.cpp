@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "argument_scanner.h"
+#include "text/utf8.h"
 #include "web/url.h"
 
 namespace {
@@ -34,7 +35,7 @@ std::optional<int> PositiveInteger(std::string_view text) {
 
 constexpr OptionEntry optionTable[] = {
     {"service", ArgumentKind::Value, "URL",
-     "base address of the tracking service (http or https, no path)",
+     "base address of the tracking service (http or https, host and port, no path)",
      [](CliOptions& options, std::string_view value, std::string& error) {
        options.service = Cli_ServiceAddress(value, error);
      }},
@@ -99,6 +100,7 @@ std::string ParseArguments(std::span<const std::string> arguments, CliOptions& o
       arguments, optionTable,
       [&](std::string_view word) -> std::string {
         if (haveNumber) return "only one NUMBER may be given ('" + std::string(word) + "' is extra)";
+        if (!Cli_IsUtf8(word)) return Cli_NotUtf8Number();
         options.number = std::string(word);
         haveNumber = true;
         return {};
@@ -134,13 +136,26 @@ bool Cli_IsPhoneDigits(std::string_view value) {
          std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+bool Cli_IsUtf8(std::string_view value) { return Utf8_IsWellFormed(value); }
+
+std::string Cli_NotUtf8Number() {
+  return "NUMBER holds bytes that are not UTF-8; it would be sent as another number";
+}
+
 std::optional<std::string> Cli_ServiceAddress(std::string_view value, std::string& error) {
   if (!Url_IsWebAddress(value)) {
     error = "--service needs an http:// or https:// address, not '" + std::string(value) + "'";
     return std::nullopt;
   }
-  while (value.size() > 1 && value.back() == '/') value.remove_suffix(1);
-  return std::string(value);
+  std::string_view address = value;
+  while (address.size() > 1 && address.back() == '/') address.remove_suffix(1);
+  const size_t host = address.find("://") + 3;
+  if (address.find_first_of("/?#", host) != std::string_view::npos) {
+    error = "--service takes the service's address without a path, query or fragment, not '" +
+            std::string(value) + "'";
+    return std::nullopt;
+  }
+  return std::string(address);
 }
 
 CliParseResult Cli_Parse(const std::vector<std::string>& arguments) {
@@ -176,7 +191,8 @@ std::string Cli_UsageText() {
       "or else from $XDG_CONFIG_HOME/parcora/official-api (lines customer=... and key=...),\n"
       "which only its owner may read.\n"
       "\n"
-      "Exit status: 0 when the service echoed the number, 1 when the error text was\n"
-      "written (after --every, the last run decides), 2 for a usage error.\n";
+      "Exit status: 0 when the service echoed the number in a reply it could read,\n"
+      "1 when the query failed (the error text was written, or the reply was not the\n"
+      "service's JSON; after --every, the last run decides), 2 for a usage error.\n";
   return text;
 }

@@ -34,9 +34,16 @@ CliParseResult Cli_Parse(const std::vector<std::string>& arguments);
 // Exactly four ASCII digits, as --phone takes them.
 bool Cli_IsPhoneDigits(std::string_view value);
 
-// The value of a --service option: an http or https address without a
-// trailing slash (the request paths bring their own), or nothing with one
-// line in `error`.
+// Well-formed UTF-8, as a NUMBER must be: a byte that is not would be sent
+// as another character, so the service would be asked for another number.
+bool Cli_IsUtf8(std::string_view value);
+// The line that refuses a NUMBER that is not UTF-8.
+std::string Cli_NotUtf8Number();
+
+// The value of a --service option: an http or https address of a host and
+// an optional port, without a trailing slash (the request paths bring their
+// own), or nothing with one line in `error`. A path, a query or a fragment
+// would be taken into every request address, so it is refused.
 std::optional<std::string> Cli_ServiceAddress(std::string_view value, std::string& error);
 
 // The text --help prints, ending in a line break.

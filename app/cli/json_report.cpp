@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "failure_words.h"
+#include "terminal_text.h"
 #include "query/parcel_state.h"
 #include "text/code_page.h"
 
@@ -13,20 +14,34 @@ using Json = nlohmann::ordered_json;
 
 Json OrNull(const ReplyValue& value) { return value ? Json(*value) : Json(nullptr); }
 
+std::string Dumped(const Json& value) {
+  // Bytes that are not UTF-8 (a broken reply) come out as U+FFFD instead of
+  // ending the program.
+  return Cli_JsonEscapingControls(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
 // What the report's frames show, converted from the report's code page 936
 // as the report text itself is: a character the code page lacks reads "?"
-// here as it does in the report.
-Json MethodsShown(const QueryResult& result) {
-  Json methods = Json::array();
+// here as it does in the report. Written as text entry by entry: a reply
+// full of entries that match a method's pattern would make a tree of
+// hundreds of thousands of objects.
+std::string MethodsShown(const QueryResult& result) {
+  std::string methods = "[";
   for (const MethodRun& run : result.methods) {
-    Json entries = Json::array();
+    if (methods.size() > 1) methods += ',';
+    methods += "{\"method\":" + std::to_string(static_cast<int>(run.method)) + ",\"entries\":[";
+    bool first = true;
     for (const ShownEntry& entry : run.entries) {
-      entries.push_back(
-          {{"time", Code_GbkToUtf8(entry.time)}, {"context", Code_GbkToUtf8(entry.context)}});
+      methods += first ? "{\"time\":" : ",{\"time\":";
+      methods += Dumped(Code_GbkToUtf8(entry.time));
+      methods += ",\"context\":";
+      methods += Dumped(Code_GbkToUtf8(entry.context));
+      methods += '}';
+      first = false;
     }
-    methods.push_back({{"method", static_cast<int>(run.method)}, {"entries", std::move(entries)}});
+    methods += "]}";
   }
-  return methods;
+  return methods + "]";
 }
 
 Json ReplyEntries(const TraceReplyFacts& trace) {
@@ -59,20 +74,25 @@ Json State(const TraceReplyFacts& trace) {
 }  // namespace
 
 std::string Cli_JsonDocument(const QueryResult& result) {
-  Json document = Json::object();
-  document["number"] = result.number;
-  document["company"] = result.companyCode;
-  document["matched"] = result.matched;
-  document["candidates"] = Candidates(result);
-  document["state"] = State(result.trace);
-  document["delivered"] = State_Delivered(result.trace);
-  document["methods"] = MethodsShown(result);
-  document["entries"] = ReplyEntries(result.trace);
+  std::string document = "{";
+  auto member = [&document](std::string_view name, const std::string& value) {
+    if (document.size() > 1) document += ',';
+    document += '"';
+    document += name;
+    document += "\":";
+    document += value;
+  };
+  member("number", Dumped(result.number));
+  member("company", Dumped(result.companyCode));
+  member("matched", result.matched ? "true" : "false");
+  member("candidates", Dumped(Candidates(result)));
+  member("state", Dumped(State(result.trace)));
+  member("delivered", State_Delivered(result.trace) ? "true" : "false");
+  member("methods", MethodsShown(result));
+  member("entries", Dumped(ReplyEntries(result.trace)));
   if (result.failure) {
-    document["error"] = {{"kind", Failure_KindName(result.failure->kind)},
-                         {"message", Cli_DescribeFailure(*result.failure, result.number)}};
+    member("error", Dumped({{"kind", Failure_KindName(result.failure->kind)},
+                            {"message", Cli_DescribeFailure(*result.failure, result.number)}}));
   }
-  // Bytes that are not UTF-8 (a broken reply) come out as U+FFFD instead of
-  // ending the program.
-  return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  return document + "}\n";
 }

@@ -18,7 +18,11 @@ constexpr int StatusUsageError = 2;
 
 void WriteReport(const QueryResult& result, OutputEncoding encoding) {
   for (const Text& piece : Report_Pieces(result)) {
-    Cli_Write(encoding == OutputEncoding::Utf8 ? Code_GbkToUtf8(piece) : piece);
+    if (encoding == OutputEncoding::Utf8) {
+      Cli_Write(Code_GbkToUtf8(piece));
+    } else {
+      Cli_Write(piece, OutputEncoding::Gbk);
+    }
   }
 }
 

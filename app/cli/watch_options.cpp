@@ -128,6 +128,7 @@ std::string ParseArguments(std::span<const std::string> arguments, WatchOptions&
   if (command->takesNumber) {
     if (!haveNumber) return "watch " + std::string(commandName) + " needs a NUMBER";
     if (options.number.empty()) return "NUMBER must not be empty";
+    if (!Cli_IsUtf8(options.number)) return Cli_NotUtf8Number();
   }
   return {};
 }

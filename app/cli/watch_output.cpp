@@ -35,7 +35,9 @@ std::string LocalTime(int64_t seconds) {
 std::string Dump(const Json& document) {
   // A text that is not UTF-8 (a file written by another program) comes out
   // with U+FFFD instead of ending the program.
-  return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  return Cli_JsonEscapingControls(
+             document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) +
+         "\n";
 }
 
 Json NameJson(const std::string& name) { return name.empty() ? Json(nullptr) : Json(name); }
