@@ -10,8 +10,10 @@
 
 struct ChildResult {
   int exitStatus = -1;  // -1 when the child ended by a signal
+  int signal = 0;       // the signal that ended it, or 0
   std::string out;
   std::string err;
+  long peakResidentKiB = 0;  // the child's own peak resident memory (ru_maxrss)
 };
 
 class ChildProcess {
