@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,12 +88,10 @@ ChildResult ChildProcess::Finish() {
   while (ReadSome(-1)) {
   }
   int status = 0;
-  rusage usage = {};
-  wait4(pid_, &status, 0, &usage);
+  waitpid(pid_, &status, 0);
   pid_ = -1;
   result_.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result_.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  result_.peakResidentKiB = usage.ru_maxrss;
   return result_;
 }
 

@@ -13,7 +13,6 @@ struct ChildResult {
   int signal = 0;       // the signal that ended it, or 0
   std::string out;
   std::string err;
-  long peakResidentKiB = 0;  // the child's own peak resident memory (ru_maxrss)
 };
 
 class ChildProcess {

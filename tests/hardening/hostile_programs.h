@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
+
+#include <fstream>
+#include <optional>
+
 #include "cli/child_process.h"
 #include "support/loopback_server.h"
 #include "support/temporary_directory.h"
@@ -22,6 +27,52 @@ inline const std::string QueryProgram = PARCORA_QUERY_PROGRAM;
 
 inline ChildResult RunQuery(const std::vector<std::string>& arguments) {
   return RunChild(QueryProgram, arguments);
+}
+
+// A run and the program's own peak resident memory, in KiB, as the kernel
+// counted it (ru_maxrss), read through tests/hardening/probe's launcher.
+struct MeasuredRun {
+  ChildResult result;
+  long peakKiB = -1;
+};
+
+// AddressSanitizer keeps freed blocks resident (up to 256 MB by default) to
+// catch their use after free: the sanitizer's memory, not the program's. A
+// measured run of a sanitized build gives it little room, so the figure is
+// the program's (with the sanitizer's shadow and red zones, which stay).
+class SanitizerQuarantineScope {
+ public:
+  SanitizerQuarantineScope() {
+#if defined(__SANITIZE_ADDRESS__)
+    const char* options = getenv("ASAN_OPTIONS");
+    if (options) saved_ = options;
+    setenv("ASAN_OPTIONS", (saved_.value_or("") + ":quarantine_size_mb=16").c_str(), 1);
+#endif
+  }
+  ~SanitizerQuarantineScope() {
+#if defined(__SANITIZE_ADDRESS__)
+    if (saved_) {
+      setenv("ASAN_OPTIONS", saved_->c_str(), 1);
+    } else {
+      unsetenv("ASAN_OPTIONS");
+    }
+#endif
+  }
+  SanitizerQuarantineScope(const SanitizerQuarantineScope&) = delete;
+  SanitizerQuarantineScope& operator=(const SanitizerQuarantineScope&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+inline MeasuredRun RunMeasured(const std::string& program, std::vector<std::string> arguments) {
+  const SanitizerQuarantineScope quarantine;
+  TemporaryDirectory directory;
+  const std::string report = (directory.Path() / "peak").string();
+  arguments.insert(arguments.begin(), {report, program});
+  MeasuredRun run{RunChild(PARCORA_PEAK_MEMORY_LAUNCHER, arguments)};
+  std::ifstream(report) >> run.peakKiB;
+  return run;
 }
 
 // The trace entry every number without a body of its own is served.

@@ -4,7 +4,7 @@
 // every command of parcora-query and in the window's query, each ends in a
 // failure of kind unreadable (the report still shows what the cut echo
 // decides), never in a crash, and no run uses more than the memory budget,
-// read from the child's own peak. One hostile parcel never keeps a watch
+// read from the program's own peak (tests/hardening/probe). One hostile parcel never keeps a watch
 // check from the parcels after it.
 
 #include <gtest/gtest.h>
@@ -87,9 +87,12 @@ const std::vector<HostileReply>& HostileReplies() {
   return replies;
 }
 
-void ExpectWithinBudget(const ChildResult& run) {
-  EXPECT_EQ(run.signal, 0) << "ended by a signal";
-  EXPECT_LE(run.peakResidentKiB, MemoryBudgetKiB) << "peak resident memory in KiB";
+// No crash, and the program's own peak within the budget.
+ChildResult ExpectWithinBudget(MeasuredRun run) {
+  EXPECT_EQ(run.result.signal, 0) << "ended by a signal";
+  EXPECT_GT(run.peakKiB, 0);
+  EXPECT_LE(run.peakKiB, MemoryBudgetKiB) << "peak resident memory in KiB";
+  return std::move(run.result);
 }
 
 TEST(HostileReply, TheReportShowsTheEchoAndTheQueryFails) {
@@ -97,8 +100,8 @@ TEST(HostileReply, TheReportShowsTheEchoAndTheQueryFails) {
   for (const HostileReply& reply : HostileReplies()) {
     SCOPED_TRACE(reply.name);
     service.ServeTrace(Number, reply.body(Number));
-    const ChildResult run = RunQuery({"--service", service.BaseUrl(), Number});
-    ExpectWithinBudget(run);
+    const ChildResult run =
+        ExpectWithinBudget(RunMeasured(QueryProgram, {"--service", service.BaseUrl(), Number}));
     EXPECT_EQ(run.exitStatus, 1);
     if (reply.framed) {
       EXPECT_TRUE(run.out.starts_with(StartBanner)) << run.out.substr(0, 200);
@@ -114,8 +117,8 @@ TEST(HostileReply, TheJsonTellsAnUnreadableReply) {
   for (const HostileReply& reply : HostileReplies()) {
     SCOPED_TRACE(reply.name);
     service.ServeTrace(Number, reply.body(Number));
-    const ChildResult run = RunQuery({"--service", service.BaseUrl(), "--json", Number});
-    ExpectWithinBudget(run);
+    const ChildResult run = ExpectWithinBudget(
+        RunMeasured(QueryProgram, {"--service", service.BaseUrl(), "--json", Number}));
     EXPECT_EQ(run.exitStatus, 1);
     const Json document = Json::parse(run.out, nullptr, false);
     ASSERT_FALSE(document.is_discarded()) << run.out.substr(0, 200);
@@ -140,8 +143,9 @@ TEST(HostileReply, OneHostileParcelNeverStopsAWatchCheck) {
     service.ServeTrace(numbers[1], reply.body(numbers[1]));
     for (int round = 1; round <= 2; ++round) {
       SCOPED_TRACE(round);
-      const ChildResult check = RunWatch("check", database, {"--json", "--service", service.BaseUrl()});
-      ExpectWithinBudget(check);
+      const ChildResult check = ExpectWithinBudget(
+          RunMeasured(QueryProgram, {"watch", "check", "--db=" + database, "--json", "--service",
+                                     service.BaseUrl()}));
       EXPECT_EQ(check.exitStatus, 1);
       const Json document = Json::parse(check.out, nullptr, false);
       ASSERT_FALSE(document.is_discarded()) << check.out.substr(0, 200);
@@ -174,8 +178,8 @@ TEST(HostileReply, TheWindowsQueryKeepsToTheBudget) {
   for (const HostileReply& reply : HostileReplies()) {
     SCOPED_TRACE(reply.name);
     service.ServeTrace(Number, reply.body(Number));
-    const ChildResult run = RunChild(PARCORA_WINDOW_QUERY_PROBE, {service.BaseUrl(), Number});
-    ExpectWithinBudget(run);
+    const ChildResult run = ExpectWithinBudget(
+        RunMeasured(PARCORA_WINDOW_QUERY_PROBE, {service.BaseUrl(), Number}));
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     // A frame has at least its two banners and the hint, each with an empty line.
     EXPECT_GE(std::stoi(run.out.empty() ? "0" : run.out), reply.framed ? 6 : 1);
