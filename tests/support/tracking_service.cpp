@@ -96,6 +96,21 @@ void TrackingService::ServeDetectionBody(std::string body) {
   detectionBody_ = std::move(body);
 }
 
+void TrackingService::RequirePhone(std::string digits) {
+  std::lock_guard lock(mutex_);
+  requiredPhone_ = std::move(digits);
+}
+
+void TrackingService::RequireCompany(std::string comCode) {
+  std::lock_guard lock(mutex_);
+  requiredCompany_ = std::move(comCode);
+}
+
+std::string TrackingService::PhoneRequiredReply() {
+  return "{\"message\":\"" + JsonEscape("快递公司参数异常：验证码错误") +
+         "\",\"nu\":\"\",\"ischeck\":\"0\",\"status\":\"408\",\"state\":\"0\",\"data\":[]}";
+}
+
 void TrackingService::RequireBrowserSession(SessionRefusal refusal) {
   std::lock_guard lock(mutex_);
   sessionRefusal_ = refusal;
@@ -166,7 +181,9 @@ std::string TrackingService::Answer(const RecordedRequest& request) {
   } else if (target.starts_with("/query?")) {
     if (traceBody_) {
       body = *traceBody_;
-    } else if (notFound_) {
+    } else if (requiredPhone_ && QueryValue(target, "phone") != *requiredPhone_) {
+      body = PhoneRequiredReply();
+    } else if (notFound_ || (requiredCompany_ && QueryValue(target, "type") != *requiredCompany_)) {
       body = NotFoundReply();
     } else {
       body = TraceReply(echoedNumber_ ? *echoedNumber_ : QueryValue(target, "postid").value_or(""),

@@ -56,6 +56,14 @@ class TrackingService {
   void ServeEchoedNumber(std::string number);
   // The not-found reply, "nu":"".
   void ServeNotFound();
+  // The courier asks for phone digits: a trace request without
+  // "&phone=DIGITS" gets the service's status-408 reply.
+  void RequirePhone(std::string digits);
+  // Only this company code has the trace: a trace request with another
+  // type gets the not-found reply.
+  void RequireCompany(std::string comCode);
+  // The reply to a trace request that lacks the phone digits the courier asks for.
+  static std::string PhoneRequiredReply();
   // A raw body for the trace request, replacing the built one.
   void ServeTraceBody(std::string body);
   // A raw body for the company-detection request, replacing the built one.
@@ -100,6 +108,8 @@ class TrackingService {
   bool notFound_ = false;
   std::optional<std::string> traceBody_;
   std::optional<std::string> detectionBody_;
+  std::optional<std::string> requiredPhone_;
+  std::optional<std::string> requiredCompany_;
   std::optional<SessionRefusal> sessionRefusal_;               // set: browser-session mode
   std::vector<std::pair<std::string, std::string>> sessions_;  // WWWID, csrftoken
   LoopbackServer server_;  // last: stops before the state it reads goes away
