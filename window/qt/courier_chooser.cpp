@@ -74,6 +74,8 @@ void CourierChooser::AddHeading(const QString& text) {
   QFont bold = list_->font();
   bold.setBold(true);
   item->setFont(bold);
+  // Not greyed as a disabled entry would be: a heading is meant to be read.
+  item->setForeground(list_->palette().color(QPalette::Active, QPalette::Text));
 }
 
 void CourierChooser::AddCourier(const QString& text, const QString& code) {
