@@ -56,8 +56,6 @@ QueryAssistance::~QueryAssistance() {
 void QueryAssistance::Attach(RecordWindow* window) {
   if (window->Name() != MainWindowName) return;
   main_ = window;
-  auto* report = window->findChild<QWidget*>(ObjectNameOf(ReportBox));
-  if (report) notice_ = new QueryNotice(report);
   if (auto* numberBox = window->findChild<QLineEdit*>(ObjectNameOf(NumberBox))) {
     // The entries may outlive this (a test's, say): they then do nothing.
     QPointer<QueryAssistance> self = this;
@@ -73,9 +71,17 @@ void QueryAssistance::Started(QueryKind kind) {
   if (notice_) notice_->Dismiss();
 }
 
+QueryNotice* QueryAssistance::ShownNotice() {
+  // Made at the first failure, so the window starts as fast as it did.
+  if (!notice_ && main_) {
+    if (auto* report = main_->findChild<QWidget*>(ObjectNameOf(ReportBox))) notice_ = new QueryNotice(report);
+  }
+  return notice_;
+}
+
 void QueryAssistance::Ended(const WindowQueryEnd& end) {
-  if (const std::optional<std::string> notice = Window_QueryEndNotice(end); notice && notice_) {
-    notice_->Show(QString::fromStdString(*notice));
+  if (const std::optional<std::string> notice = Window_QueryEndNotice(end)) {
+    if (QueryNotice* shown = ShownNotice()) shown->Show(QString::fromStdString(*notice));
   }
   const QueryResult& result = end.result;
   if (result.kind != QueryKind::Button || !result.failure) return;
@@ -134,7 +140,7 @@ void QueryAssistance::AskForCourier(const std::string& number) {
 void QueryAssistance::ChooseCourier() {
   const std::string number = NumberInBox();
   if (number.empty()) {
-    if (notice_) notice_->Show(Qt_Words("请先在单号框里填写单号，再指定快递公司"));
+    if (QueryNotice* shown = ShownNotice()) shown->Show(Qt_Words("请先在单号框里填写单号，再指定快递公司"));
     return;
   }
   AskForCourier(number);

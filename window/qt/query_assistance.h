@@ -35,7 +35,7 @@ class QueryAssistance : public QObject {
   explicit QueryAssistance(QtRuntime& runtime);
   ~QueryAssistance() override;
 
-  // The open main window's notice; nullptr without a main window.
+  // The open main window's notice; nullptr before its first failure.
   QueryNotice* Notice() const { return notice_; }
   // The context menu's two entries, for the number in 编辑框_ID.
   void ChooseCourier();
@@ -45,6 +45,8 @@ class QueryAssistance : public QObject {
   void Attach(RecordWindow* window);
   void Started(QueryKind kind);
   void Ended(const WindowQueryEnd& end);
+  // The main window's notice, made when first needed; nullptr without a window.
+  QueryNotice* ShownNotice();
   // Runs `ask` once no query is running, unless a newer query the user
   // started has come first or the window has gone.
   void AskWhenIdle(int generation, std::function<void()> ask, int delay = 0);

@@ -20,8 +20,16 @@ QueryNotice::QueryNotice(QWidget* reportBox) : QLabel(reportBox->parentWidget())
   QFont font(QString::fromLatin1(ChineseFontFamily));
   font.setPixelSize(DefaultFontPixels);
   setFont(font);
-  setStyleSheet(QStringLiteral(
-      "QLabel { background: #fff4ce; color: #7a3e00; border: 1px solid #e0b050; padding: 0 4px; }"));
+  // A pale yellow strip with a thin border, drawn by the palette (a style
+  // sheet would cost the window a style of its own).
+  QPalette colors = palette();
+  colors.setColor(QPalette::Window, QColor(0xff, 0xf4, 0xce));
+  colors.setColor(QPalette::WindowText, QColor(0x7a, 0x3e, 0x00));
+  setPalette(colors);
+  setAutoFillBackground(true);
+  setFrameShape(QFrame::Box);
+  setLineWidth(1);
+  setMargin(3);
   expiry_.setSingleShot(true);
   connect(&expiry_, &QTimer::timeout, this, &QueryNotice::Dismiss);
   hide();
@@ -36,8 +44,7 @@ void QueryNotice::Show(const QString& text) {
     scrollBar = area->verticalScrollBar()->isVisible() ? area->verticalScrollBar()->width() : 0;
   }
   setGeometry(box.left() + 1, box.bottom() - NoticeHeight, box.width() - 2 - scrollBar, NoticeHeight);
-  // The border and the padding of the style sheet take 10 pixels.
-  const int room = width() - 12;
+  const int room = contentsRect().width() - 2 * margin();
   setText(QFontMetrics(font()).elidedText(text, Qt::ElideRight, room));
   setToolTip(text);
   raise();
