@@ -56,7 +56,8 @@ bool Window_RememberCompany(const std::string& number, const std::optional<std::
   return StoreOnWatchList(number, changes);
 }
 
-void Window_RememberCandidates(const std::string& number, std::vector<CompanyCandidate> candidates) {
+void Window_RememberCandidates(const std::string& number,
+                               std::vector<CompanyCandidate> candidates) {
   if (candidates.empty()) return;
   Numbers()[number].candidates = std::move(candidates);
 }

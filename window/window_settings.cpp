@@ -3,9 +3,9 @@
 #include <optional>
 #include <utility>
 
-#include "window/window_switches.h"
 #include "watch/watch_paths.h"
 #include "window/number_memory.h"
+#include "window/window_switches.h"
 
 #ifndef PARCORA_MAKER_SITE
 #define PARCORA_MAKER_SITE "http://www.morvy.example"

@@ -34,8 +34,8 @@ const char* const Number = "SF1234567890123";
 
 // Runs `start`, which opens a dialog of ours; once the dialog is shown,
 // `prepare` fills it in, the picture is taken and the dialog is cancelled.
-bool PictureOfDialog(const std::function<void()>& start, const std::function<void(QDialog*)>& prepare,
-                     const QString& path) {
+bool PictureOfDialog(const std::function<void()>& start,
+                     const std::function<void(QDialog*)>& prepare, const QString& path) {
   bool saved = false;
   bool done = false;
   QTimer poll;
@@ -82,8 +82,10 @@ int main(int argc, char* argv[]) {
   service.ServeCompany("shunfeng");
   service.RequirePhone("1234");
   service.ServeEntries({
-      {"2016-09-21 16:20:41", "", TrackingService::JsonEscape("【深圳市】 顺丰速运 已收取快件"), ""},
-      {"2016-09-22 07:48:21", "", TrackingService::JsonEscape("【上海市】 快件交给王师傅，正在派送途中"), ""},
+      {"2016-09-21 16:20:41", "", TrackingService::JsonEscape("【深圳市】 顺丰速运 已收取快件"),
+       ""},
+      {"2016-09-22 07:48:21", "",
+       TrackingService::JsonEscape("【上海市】 快件交给王师傅，正在派送途中"), ""},
   });
   // The settings dialog's check asks a service that needs no digits.
   TrackingService mirror;
@@ -103,14 +105,16 @@ int main(int argc, char* argv[]) {
   if (!QTest::qWaitForWindowExposed(main)) return 1;
   Ui_SetText(NumberBox, Number);
 
-  bool saved = PictureOfDialog([main] { Screenshot_ClickQuery(main); },
-                               [](QDialog* dialog) { SetText(dialog, "phoneDigits", QStringLiteral("1234")); },
-                               folder + QStringLiteral("phone-digits.png"));
+  bool saved = PictureOfDialog(
+      [main] { Screenshot_ClickQuery(main); },
+      [](QDialog* dialog) { SetText(dialog, "phoneDigits", QStringLiteral("1234")); },
+      folder + QStringLiteral("phone-digits.png"));
   QTest::qWait(1100);  // one tick of the clock line
   saved = main->grab().save(folder + QStringLiteral("query-notice.png")) && saved;
 
   saved = PictureOfDialog([&assistance] { assistance->ChooseCourier(); }, {},
-                          folder + QStringLiteral("courier-chooser.png")) && saved;
+                          folder + QStringLiteral("courier-chooser.png")) &&
+          saved;
 
   saved = PictureOfDialog(
               [&assistance] { assistance->OpenSettings(); },
@@ -129,7 +133,8 @@ int main(int argc, char* argv[]) {
                 check->click();
                 if (!QTest::qWaitFor([check] { return check->isEnabled(); }, 60000)) return;
               },
-              folder + QStringLiteral("query-settings.png")) && saved;
+              folder + QStringLiteral("query-settings.png")) &&
+          saved;
 
   assistance.reset();
   delete main;

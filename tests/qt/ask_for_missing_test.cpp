@@ -29,7 +29,8 @@ QPushButton* OkButton(QDialog* dialog) {
 }
 
 void NameNoCourier(TrackingService& service) {
-  service.ServeDetectionBody(std::string("{\"comCode\":\"\",\"num\":\"") + Number + "\",\"auto\":[]}");
+  service.ServeDetectionBody(std::string("{\"comCode\":\"\",\"num\":\"") + Number +
+                             "\",\"auto\":[]}");
   service.RequireCompany("shunfeng");
 }
 
@@ -86,7 +87,8 @@ TEST_F(AskForMissingTest, ThePhoneDialogTakesFourDigitsAndTheQueryRunsAgainWithT
   EXPECT_EQ(typed, QStringLiteral("1234"));
   const std::vector<std::string> targets = Targets();
   ASSERT_EQ(targets.size(), 4u) << "detection and trace, then both again";
-  EXPECT_EQ(targets[3], std::string("/query?type=shunfeng&postid=") + Number + TraceTail + "&phone=1234");
+  EXPECT_EQ(targets[3],
+            std::string("/query?type=shunfeng&postid=") + Number + TraceTail + "&phone=1234");
   EXPECT_FALSE(assistance_->Notice()->isVisible());
 
   // The digits are remembered for the number: the next query sends them unasked.
@@ -174,8 +176,8 @@ TEST_F(AskForMissingTest, ATimedQueryShowsTheNoticeAndAsksNothing) {
   ASSERT_TRUE(Settle());
 
   EXPECT_TRUE(handler.Seen().isEmpty());
-  EXPECT_EQ(assistance_->Notice()->FullText(),
-            U("需要手机尾号：快递公司要求手机号后四位（快递公司参数异常：验证码错误）；点“查询”后可填写"));
+  EXPECT_EQ(assistance_->Notice()->FullText(), U("需要手机尾号：快递公司要求手机号后四位（快递公司"
+                                                 "参数异常：验证码错误）；点“查询”后可填写"));
   EXPECT_TRUE(ReportText().endsWith(U(ErrorText) + U(ErrorText)));
 }
 

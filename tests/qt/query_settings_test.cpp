@@ -2,6 +2,7 @@
 // accounts, written to a private file only on OK and read by the next query;
 // the check of one source; the window's switches in a file of their own; and
 // without a sources file the window asks exactly as it always has.
+#include <sys/stat.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -14,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sys/stat.h>
 
 #include "config/sources_file.h"
 #include "qt_window_fixture.h"
@@ -48,7 +48,8 @@ QListWidgetItem* SourceItem(QDialog* dialog, const char* title) {
 
 // Makes the source current, so its page shows.
 void Select(QDialog* dialog, const char* title) {
-  dialog->findChild<QListWidget*>(QStringLiteral("sourceOrder"))->setCurrentItem(SourceItem(dialog, title));
+  dialog->findChild<QListWidget*>(QStringLiteral("sourceOrder"))
+      ->setCurrentItem(SourceItem(dialog, title));
 }
 
 template <typename Widget>
@@ -110,7 +111,8 @@ TEST_F(QuerySettingsTest, WithoutASourcesFileTheWindowSendsExactlyItsTwoRequests
   EXPECT_EQ(requests[0].method, "GET");
   EXPECT_EQ(requests[0].target, "/autonumber/autoComNum?text=3903300539521");
   EXPECT_EQ(requests[1].method, "GET");
-  EXPECT_EQ(requests[1].target, std::string("/query?type=yuantong&postid=3903300539521") + TraceTail);
+  EXPECT_EQ(requests[1].target,
+            std::string("/query?type=yuantong&postid=3903300539521") + TraceTail);
   for (const RecordedRequest& request : requests) {
     EXPECT_EQ(TrackingService::HeaderValue(request, "Cookie"), "");
   }
@@ -209,13 +211,17 @@ TEST_F(QuerySettingsTest, WhatCannotBeSavedIsSaidAndTheDialogStays) {
   };
   const Row rows[] = {
       {"no source",
-       [](QDialog* dialog) { SourceItem(dialog, "快递100 网页查询")->setCheckState(Qt::Unchecked); },
+       [](QDialog* dialog) {
+         SourceItem(dialog, "快递100 网页查询")->setCheckState(Qt::Unchecked);
+       },
        "至少要勾选一个查询来源"},
       {"an address with a path",
        [](QDialog* dialog) {
-         Type(Field<QLineEdit>(dialog, "base-kuaidi100"), QStringLiteral("http://127.0.0.1:1/query"));
+         Type(Field<QLineEdit>(dialog, "base-kuaidi100"),
+              QStringLiteral("http://127.0.0.1:1/query"));
        },
-       "快递100 网页查询（kuaidi100）的服务地址要写成 http://主机[:端口] 或 https://主机[:端口]，不带路径"},
+       "快递100 网页查询（kuaidi100）的服务地址要写成 http://主机[:端口] 或 "
+       "https://主机[:端口]，不带路径"},
       {"快递鸟 without its AppKey",
        [](QDialog* dialog) {
          SourceItem(dialog, "快递鸟")->setCheckState(Qt::Checked);
@@ -249,7 +255,8 @@ TEST_F(QuerySettingsTest, AnUnusableFileIsNamedAndOkReplacesIt) {
     shown = Field<QLabel>(dialog, "settingsProblem")->text();
     Press(dialog, QDialogButtonBox::Ok);
   });
-  EXPECT_TRUE(shown.startsWith(U("查询设置文件无法使用（第 1 行：order 里有不认识的来源）"))) << shown.toStdString();
+  EXPECT_TRUE(shown.startsWith(U("查询设置文件无法使用（第 1 行：order 里有不认识的来源）")))
+      << shown.toStdString();
   const SourcesLookup read = Config_ReadSourcesFile(sourcesFile_);
   ASSERT_EQ(read.error.problem, SourcesProblem::None);
   ASSERT_EQ(read.sources.size(), 1u);
@@ -275,7 +282,8 @@ TEST_F(QuerySettingsTest, TheCheckButtonSaysInOneLineWhatTheSourceAnswered) {
       auto* check = Field<QPushButton>(dialog, "check-kuaidi100");
       auto* shown = Field<QLabel>(dialog, "checkLine-kuaidi100");
       QTest::mouseClick(check, Qt::LeftButton);
-      EXPECT_TRUE(WaitUntil([&] { return check->isEnabled(); })) << "off the window thread, then back";
+      EXPECT_TRUE(WaitUntil([&] { return check->isEnabled(); }))
+          << "off the window thread, then back";
       line = shown->text();
       Press(dialog, QDialogButtonBox::Cancel);
     });
@@ -288,8 +296,9 @@ TEST_F(QuerySettingsTest, TheSwitchesAreKeptInAPrivateFileOfTheirOwn) {
   Settings([](QDialog* dialog) {
     EXPECT_FALSE(Field<QCheckBox>(dialog, "stayInTray")->isChecked()) << "off by default";
     EXPECT_FALSE(Field<QCheckBox>(dialog, "offerClipboard")->isChecked());
-    EXPECT_TRUE(Field<QLabel>(dialog, "autostartHint")->text().contains(
-        QStringLiteral("/usr/share/parcora/autostart/parcora.desktop")));
+    EXPECT_TRUE(Field<QLabel>(dialog, "autostartHint")
+                    ->text()
+                    .contains(QStringLiteral("/usr/share/parcora/autostart/parcora.desktop")));
     Field<QCheckBox>(dialog, "stayInTray")->setChecked(true);
     Press(dialog, QDialogButtonBox::Ok);
   });
@@ -338,7 +347,8 @@ TEST_F(NumberBoxMenuTest, TheEntriesFollowTheWatchListsAndOpenTheirDialogs) {
     DialogHandler handler;
     auto* box = Find<QLineEdit>(NumberBox);
     QTimer::singleShot(0, [&] {
-      ASSERT_TRUE(WaitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
+      ASSERT_TRUE(
+          WaitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       for (QAction* action : menu->actions()) {
         if (!action->isSeparator()) entries << action->text();

@@ -63,10 +63,16 @@ TEST_F(WindowQueryOptionsTest, TheSourcesComeFromTheFileWhenThereIsOne) {
   const Row rows[] = {
       {"no file", nullptr, Private, {SourceId::Kuaidi100}, std::nullopt},
       {"two sources in their order",
-       "order = [\"kuaidi100-official\", \"kuaidi100\"]\n[kuaidi100-official]\ncustomer = \"C\"\nkey = \"K\"\n",
-       Private, {SourceId::Kuaidi100Official, SourceId::Kuaidi100}, std::nullopt},
-      {"others may read it", "order = [\"kuaidi100\"]\n", Private | std::filesystem::perms::others_read,
-       {}, SourcesProblem::FileRefused},
+       "order = [\"kuaidi100-official\", \"kuaidi100\"]\n[kuaidi100-official]\ncustomer = "
+       "\"C\"\nkey = \"K\"\n",
+       Private,
+       {SourceId::Kuaidi100Official, SourceId::Kuaidi100},
+       std::nullopt},
+      {"others may read it",
+       "order = [\"kuaidi100\"]\n",
+       Private | std::filesystem::perms::others_read,
+       {},
+       SourcesProblem::FileRefused},
       {"not TOML", "order = [", Private, {}, SourcesProblem::Syntax},
   };
   for (const Row& row : rows) {
@@ -118,7 +124,8 @@ TEST_F(WindowQueryOptionsTest, AnUnusableFileSendsNothingAndWritesTheErrorText) 
   TrackingService service;
   settings_.UseService(service.BaseUrl());
   settings_.UseSettingsFiles(sourcesFile_, switchesFile_);
-  WriteFile(sourcesFile_, "order = [\"kuaidi100\"]\n", Private | std::filesystem::perms::group_write);
+  WriteFile(sourcesFile_, "order = [\"kuaidi100\"]\n",
+            Private | std::filesystem::perms::group_write);
   std::optional<WindowQueryEnd> heard;
   Window_SetQueryListener({{}, [&heard](const WindowQueryEnd& end) { heard = end; }});
   Ui_SetEventBindings(Window_EventBindings());
@@ -127,7 +134,8 @@ TEST_F(WindowQueryOptionsTest, AnUnusableFileSendsNothingAndWritesTheErrorText) 
     RecordingRuntime runtime;
     runtime.OpenMainWindow();
     ASSERT_TRUE(runtime.Click(QueryButton));
-    EXPECT_EQ(runtime.GetText(ReportBox), Gbk("数据查询异常：单号不存在或者已经过期，请检查单号是否填写错误或者登陆Morvy网获取最新版本。"));
+    EXPECT_EQ(runtime.GetText(ReportBox), Gbk("数据查询异常：单号不存在或者已经过期，请检查单号是否"
+                                              "填写错误或者登陆Morvy网获取最新版本。"));
   }
   Window_SetQueryListener({});
   Query_ReleaseTrackRegex();

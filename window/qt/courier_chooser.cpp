@@ -25,9 +25,12 @@ QString Label(const Courier& courier) {
 }
 
 QString Label(const CompanyCandidate& candidate) {
-  if (const Courier* known = CourierDirectory::BuiltIn().ByKuaidi100(candidate.code)) return Label(*known);
+  if (const Courier* known = CourierDirectory::BuiltIn().ByKuaidi100(candidate.code))
+    return Label(*known);
   const QString code = QString::fromStdString(candidate.code);
-  return candidate.name.empty() ? code : QString::fromStdString(candidate.name) + QStringLiteral("  ") + code;
+  return candidate.name.empty()
+             ? code
+             : QString::fromStdString(candidate.name) + QStringLiteral("  ") + code;
 }
 
 }  // namespace
@@ -59,8 +62,9 @@ CourierChooser::CourierChooser(const QString& number, std::vector<CompanyCandida
   layout->addWidget(buttons);
 
   connect(filter_, &QLineEdit::textChanged, this, &CourierChooser::Fill);
-  connect(list_, &QListWidget::currentItemChanged, this,
-          [this](QListWidgetItem* item) { ok_->setEnabled(item && (item->flags() & Qt::ItemIsSelectable)); });
+  connect(list_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+    ok_->setEnabled(item && (item->flags() & Qt::ItemIsSelectable));
+  });
   connect(list_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
     if (item->flags() & Qt::ItemIsSelectable) accept();
   });
@@ -136,7 +140,8 @@ bool CourierChooser::eventFilter(QObject* watched, QEvent* event) {
   // need no mouse.
   if (watched == filter_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+    if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+        key == Qt::Key_PageDown) {
       QKeyEvent copy(QEvent::KeyPress, key, Qt::NoModifier);
       QCoreApplication::sendEvent(list_, &copy);
       return true;

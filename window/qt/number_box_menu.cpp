@@ -6,7 +6,8 @@
 #include <memory>
 
 NumberBoxMenu* NumberBoxMenu::Of(QLineEdit* box) {
-  if (auto* menu = box->findChild<NumberBoxMenu*>(QString(), Qt::FindDirectChildrenOnly)) return menu;
+  if (auto* menu = box->findChild<NumberBoxMenu*>(QString(), Qt::FindDirectChildrenOnly))
+    return menu;
   return new NumberBoxMenu(box);
 }
 
@@ -26,7 +27,8 @@ void NumberBoxMenu::Show(const QPoint& at) {
   std::vector<std::pair<QAction*, std::function<void()>>> acts;
   for (const auto& group : groups) {
     menu->addSeparator();
-    for (const NumberBoxEntry& entry : group) acts.emplace_back(menu->addAction(entry.text), entry.act);
+    for (const NumberBoxEntry& entry : group)
+      acts.emplace_back(menu->addAction(entry.text), entry.act);
   }
   QPointer<NumberBoxMenu> alive = this;
   QAction* chosen = menu->exec(box_->mapToGlobal(at));

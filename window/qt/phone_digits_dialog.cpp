@@ -17,9 +17,10 @@ PhoneDigitsDialog::PhoneDigitsDialog(const QString& number, const QString& couri
   setWindowTitle(Qt_Words("填写手机尾号"));
   auto* layout = new QVBoxLayout(this);
   const QString who = courier.isEmpty() ? Qt_Words("快递公司") : courier;
-  auto* question = new QLabel(Qt_Words("单号 %1 的%2要求核对手机号：\n请填写收件人或寄件人手机号的后四位。")
-                                  .arg(number, who),
-                              this);
+  auto* question =
+      new QLabel(Qt_Words("单号 %1 的%2要求核对手机号：\n请填写收件人或寄件人手机号的后四位。")
+                     .arg(number, who),
+                 this);
   question->setTextFormat(Qt::PlainText);
   layout->addWidget(question);
   if (!rejected.isEmpty()) {

@@ -60,8 +60,14 @@ void QueryAssistance::Attach(RecordWindow* window) {
     // The entries may outlive this (a test's, say): they then do nothing.
     QPointer<QueryAssistance> self = this;
     NumberBoxMenu::Of(numberBox)->AddGroup({
-        {Qt_Words("指定快递公司…"), [self] { if (self) self->ChooseCourier(); }},
-        {Qt_Words("查询设置…"), [self] { if (self) self->OpenSettings(); }},
+        {Qt_Words("指定快递公司…"),
+         [self] {
+           if (self) self->ChooseCourier();
+         }},
+        {Qt_Words("查询设置…"),
+         [self] {
+           if (self) self->OpenSettings();
+         }},
     });
   }
 }
@@ -74,7 +80,8 @@ void QueryAssistance::Started(QueryKind kind) {
 QueryNotice* QueryAssistance::ShownNotice() {
   // Made at the first failure, so the window starts as fast as it did.
   if (!notice_ && main_) {
-    if (auto* report = main_->findChild<QWidget*>(ObjectNameOf(ReportBox))) notice_ = new QueryNotice(report);
+    if (auto* report = main_->findChild<QWidget*>(ObjectNameOf(ReportBox)))
+      notice_ = new QueryNotice(report);
   }
   return notice_;
 }
@@ -105,7 +112,8 @@ void QueryAssistance::AskWhenIdle(int generation, std::function<void()> ask, int
 
 bool QueryAssistance::MayOpenDialog() const {
   return main_ && main_->isVisible() && !dialogOpen_ && !runtime_.Busy() &&
-         QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr;
+         QApplication::activeModalWidget() == nullptr &&
+         QApplication::activePopupWidget() == nullptr;
 }
 
 void QueryAssistance::AskForPhone(const std::string& number, const std::string& companyCode) {
@@ -127,8 +135,8 @@ void QueryAssistance::AskForPhone(const std::string& number, const std::string& 
 void QueryAssistance::AskForCourier(const std::string& number) {
   if (!MayOpenDialog() || NumberInBox() != number) return;
   const RememberedNumber remembered = Window_RememberedNumber(number);
-  QPointer<CourierChooser> dialog = new CourierChooser(QString::fromStdString(number),
-                                                       remembered.candidates, remembered.company, main_);
+  QPointer<CourierChooser> dialog = new CourierChooser(
+      QString::fromStdString(number), remembered.candidates, remembered.company, main_);
   const bool accepted = Ask(dialog, dialogOpen_);
   const std::optional<std::string> chosen = dialog ? dialog->Chosen() : std::nullopt;
   delete dialog.data();
@@ -140,7 +148,8 @@ void QueryAssistance::AskForCourier(const std::string& number) {
 void QueryAssistance::ChooseCourier() {
   const std::string number = NumberInBox();
   if (number.empty()) {
-    if (QueryNotice* shown = ShownNotice()) shown->Show(Qt_Words("请先在单号框里填写单号，再指定快递公司"));
+    if (QueryNotice* shown = ShownNotice())
+      shown->Show(Qt_Words("请先在单号框里填写单号，再指定快递公司"));
     return;
   }
   AskForCourier(number);

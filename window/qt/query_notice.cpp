@@ -12,7 +12,8 @@ constexpr int NoticeHeight = 20;
 
 }  // namespace
 
-QueryNotice::QueryNotice(QWidget* reportBox) : QLabel(reportBox->parentWidget()), reportBox_(reportBox) {
+QueryNotice::QueryNotice(QWidget* reportBox)
+    : QLabel(reportBox->parentWidget()), reportBox_(reportBox) {
   setObjectName(QStringLiteral("queryNotice"));
   setTextFormat(Qt::PlainText);
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -43,7 +44,8 @@ void QueryNotice::Show(const QString& text) {
   if (auto* area = qobject_cast<QAbstractScrollArea*>(reportBox_)) {
     scrollBar = area->verticalScrollBar()->isVisible() ? area->verticalScrollBar()->width() : 0;
   }
-  setGeometry(box.left() + 1, box.bottom() - NoticeHeight, box.width() - 2 - scrollBar, NoticeHeight);
+  setGeometry(box.left() + 1, box.bottom() - NoticeHeight, box.width() - 2 - scrollBar,
+              NoticeHeight);
   const int room = contentsRect().width() - 2 * margin();
   setText(QFontMetrics(font()).elidedText(text, Qt::ElideRight, room));
   setToolTip(text);

@@ -28,7 +28,8 @@ constexpr int SourceRole = Qt::UserRole;
 
 QString Named(const char* prefix, SourceId id) {
   const std::string_view name = Source_Name(id);
-  return QString::fromLatin1(prefix) + QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+  return QString::fromLatin1(prefix) +
+         QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 QString Title(SourceId id) {
@@ -63,7 +64,8 @@ QString FromUtf8(const std::string& text) { return QString::fromStdString(text);
 
 }  // namespace
 
-QuerySettingsDialog::QuerySettingsDialog(const std::string& number, QWidget* parent) : QDialog(parent) {
+QuerySettingsDialog::QuerySettingsDialog(const std::string& number, QWidget* parent)
+    : QDialog(parent) {
   setObjectName(QStringLiteral("querySettingsDialog"));
   setWindowTitle(Qt_Words("查询设置"));
   auto* layout = new QVBoxLayout(this);
@@ -185,9 +187,10 @@ QWidget* QuerySettingsDialog::CreateSwitchesBox() {
   offerClipboard_->setObjectName(QStringLiteral("offerClipboard"));
   layout->addWidget(stayInTray_);
   layout->addWidget(offerClipboard_);
-  auto* autostart = new QLabel(
-      Qt_Words("开机自动启动：把 /usr/share/parcora/autostart/parcora.desktop 复制到 ~/.config/autostart/"),
-      box);
+  auto* autostart =
+      new QLabel(Qt_Words("开机自动启动：把 /usr/share/parcora/autostart/parcora.desktop 复制到 "
+                          "~/.config/autostart/"),
+                 box);
   autostart->setObjectName(QStringLiteral("autostartHint"));
   autostart->setTextFormat(Qt::PlainText);
   autostart->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -225,7 +228,8 @@ void QuerySettingsDialog::Load() {
   }
   order_->setCurrentRow(0);
 
-  if (!settings.switchesFilePath.empty()) loadedSwitches_ = Window_ReadSwitches(settings.switchesFilePath);
+  if (!settings.switchesFilePath.empty())
+    loadedSwitches_ = Window_ReadSwitches(settings.switchesFilePath);
   stayInTray_->setChecked(loadedSwitches_.stayInTray);
   offerClipboard_->setChecked(loadedSwitches_.offerClipboardNumber);
 }
@@ -235,14 +239,16 @@ void QuerySettingsDialog::Show(SourcePage& page, const SourceSettings& settings)
   if (page.businessId) page.businessId->setText(FromUtf8(settings.kdniao.businessId));
   if (page.appKey) page.appKey->setText(FromUtf8(settings.kdniao.appKey));
   if (page.requestType) {
-    page.requestType->setCurrentIndex(std::max(0, page.requestType->findData(settings.kdniao.requestType)));
+    page.requestType->setCurrentIndex(
+        std::max(0, page.requestType->findData(settings.kdniao.requestType)));
   }
   if (page.customer) page.customer->setText(FromUtf8(settings.official.customer));
   if (page.key) page.key->setText(FromUtf8(settings.official.key));
   page.base->setText(settings.customBase ? FromUtf8(settings.base) : QString());
 }
 
-std::optional<SourceSettings> QuerySettingsDialog::Read(const SourcePage& page, QString& problem) const {
+std::optional<SourceSettings> QuerySettingsDialog::Read(const SourcePage& page,
+                                                        QString& problem) const {
   SourceSettings settings = Source_BuiltIn(page.id);
   const QString base = page.base->text().trimmed();
   if (!base.isEmpty()) {
@@ -352,7 +358,8 @@ bool QuerySettingsDialog::SaveSources() {
   const SourcesWrite written = Config_WriteSourcesFile(path, sources);
   if (written.file.problem != PrivateWriteProblem::None) {
     ShowProblem(Qt_Words("无法保存到 %1：%2")
-                    .arg(FromUtf8(written.file.where), QString::fromLocal8Bit(std::strerror(written.file.systemError))));
+                    .arg(FromUtf8(written.file.where),
+                         QString::fromLocal8Bit(std::strerror(written.file.systemError))));
     return false;
   }
   return true;
@@ -364,8 +371,9 @@ bool QuerySettingsDialog::SaveSwitches() {
   switches.offerClipboardNumber = offerClipboard_->isChecked();
   if (switches == loadedSwitches_) return true;
   const std::string& path = Window_Settings().switchesFilePath;
-  const PrivateFileWrite written = path.empty() ? PrivateFileWrite{PrivateWriteProblem::NoFolder, 0, {}}
-                                                : Window_WriteSwitches(path, switches);
+  const PrivateFileWrite written = path.empty()
+                                       ? PrivateFileWrite{PrivateWriteProblem::NoFolder, 0, {}}
+                                       : Window_WriteSwitches(path, switches);
   if (written.problem != PrivateWriteProblem::None) {
     ShowProblem(Qt_Words("无法保存窗口设置：%1").arg(FromUtf8(written.where)));
     return false;

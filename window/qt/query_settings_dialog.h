@@ -39,13 +39,13 @@ class QuerySettingsDialog : public QDialog {
  private:
   struct SourcePage {
     SourceId id = SourceId::Kuaidi100;
-    QWidget* widget = nullptr;          // in the stack
-    QCheckBox* session = nullptr;       // kuaidi100
-    QLineEdit* businessId = nullptr;    // kdniao
-    QLineEdit* appKey = nullptr;        // kdniao
-    QComboBox* requestType = nullptr;   // kdniao
-    QLineEdit* customer = nullptr;      // kuaidi100-official
-    QLineEdit* key = nullptr;           // kuaidi100-official
+    QWidget* widget = nullptr;         // in the stack
+    QCheckBox* session = nullptr;      // kuaidi100
+    QLineEdit* businessId = nullptr;   // kdniao
+    QLineEdit* appKey = nullptr;       // kdniao
+    QComboBox* requestType = nullptr;  // kdniao
+    QLineEdit* customer = nullptr;     // kuaidi100-official
+    QLineEdit* key = nullptr;          // kuaidi100-official
     QLineEdit* base = nullptr;
     QPushButton* check = nullptr;
     QLabel* checkLine = nullptr;

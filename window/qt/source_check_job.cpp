@@ -32,16 +32,18 @@ std::shared_ptr<SourceCheckJob> SourceCheckJob::Start(const SourceSettings& sour
   // A QPointer is read on the window thread only: the answer is posted to
   // the application, which drops it when the receiver has gone.
   QPointer<QObject> target = receiver;
-  job->worker_ = std::thread([raw, options = std::move(options), number, target, done = std::move(done)] {
-    const QueryResult result =
-        Query_Perform(QueryKind::Button, options, Query_FixedSource(number, true, false));
-    raw->finished_.store(true);
-    QMetaObject::invokeMethod(
-        qApp, [target, done, result] {
-          if (target) done(result);
-        },
-        Qt::QueuedConnection);
-  });
+  job->worker_ =
+      std::thread([raw, options = std::move(options), number, target, done = std::move(done)] {
+        const QueryResult result =
+            Query_Perform(QueryKind::Button, options, Query_FixedSource(number, true, false));
+        raw->finished_.store(true);
+        QMetaObject::invokeMethod(
+            qApp,
+            [target, done, result] {
+              if (target) done(result);
+            },
+            Qt::QueuedConnection);
+      });
   std::lock_guard<std::mutex> lock(RegistryMutex());
   Registry().push_back(job);
   return job;

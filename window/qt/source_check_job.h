@@ -24,8 +24,9 @@ class SourceCheckJob {
 
   // Asks `source` alone for `number` (UTF-8). `done` runs on the window
   // thread in `receiver`'s context, unless the receiver has gone by then.
-  static std::shared_ptr<SourceCheckJob> Start(const SourceSettings& source, const std::string& number,
-                                               QObject* receiver, Done done);
+  static std::shared_ptr<SourceCheckJob> Start(const SourceSettings& source,
+                                               const std::string& number, QObject* receiver,
+                                               Done done);
   ~SourceCheckJob();
   SourceCheckJob(const SourceCheckJob&) = delete;
   SourceCheckJob& operator=(const SourceCheckJob&) = delete;
