@@ -43,12 +43,15 @@ QueryResult RunOnce(const CliOptions& options, const QueryOptions& queryOptions,
 }
 
 // The options of the query itself; empty with `error` set when the chosen
-// service's account cannot be had.
+// sources cannot be had or --every asks one of them too often.
 std::optional<QueryOptions> QueryOptionsOf(const CliOptions& options, std::string& error) {
-  std::optional<SourceSettings> source = Cli_ChosenSource(options.backend, options.service, error);
-  if (!source) return std::nullopt;
+  std::optional<std::vector<SourceSettings>> sources =
+      Cli_ChosenSources(options.sources, options.backend, options.service, error);
+  if (!sources) return std::nullopt;
+  error = Cli_PollingFloorError(*sources, options.everyMilliseconds);
+  if (!error.empty()) return std::nullopt;
   QueryOptions queryOptions;
-  queryOptions.sources = {std::move(*source)};
+  queryOptions.sources = std::move(*sources);
   queryOptions.company = options.company;
   queryOptions.phone = options.phone;
   return queryOptions;
