@@ -3,7 +3,6 @@
 #include <optional>
 #include <utility>
 
-#include "config/source_choice.h"
 #include "watch/watch_paths.h"
 
 #ifndef PARCORA_MAKER_SITE
@@ -21,10 +20,6 @@ std::optional<WindowSettings>& Installed() {
 
 WindowSettings Window_DefaultSettings() {
   WindowSettings settings;
-  // The sources file's sources; without one (or with one that cannot be
-  // used, which the window has no place to say) the web endpoints alone.
-  SourceChoice sources = Config_ChooseSources({});
-  if (sources.problem == SourceChoiceProblem::None) settings.query.sources = std::move(sources.sources);
   settings.makerSiteBase = PARCORA_MAKER_SITE;
   settings.watchListPath = Watch_DefaultDatabasePath().value_or(std::string());
   return settings;

@@ -18,10 +18,9 @@ struct WindowSettings {
   std::string watchListPath;
 };
 
-// The settings the window program starts with: the sources of the sources
-// file (without one, the tracking service's web endpoints at their built-in
-// address), the maker's site the program was built with
-// (PARCORA_MAKER_SITE), the watch list at its default path.
+// The settings the window program starts with: the tracking service's web
+// endpoints at their built-in address, the maker's site the program was
+// built with (PARCORA_MAKER_SITE), the watch list at its default path.
 WindowSettings Window_DefaultSettings();
 
 // The settings in use: the defaults until others are installed.
