@@ -10,14 +10,16 @@ SourceSettings SettingsOf(SourceId id, const std::vector<SourceSettings>& fromFi
   return found != fromFile.end() ? *found : Source_BuiltIn(id);
 }
 
-// Gives each source the account it needs; the problem of the first that has none.
-SourceChoiceProblem CompleteAccounts(std::vector<SourceSettings>& sources, SourceChoice& choice) {
+}  // namespace
+
+SourceChoiceProblem Config_CompleteAccounts(std::vector<SourceSettings>& sources,
+                                            OfficialAccountLookup& officialLookup) {
   for (SourceSettings& source : sources) {
     if (source.id == SourceId::Kuaidi100Official &&
         (source.official.customer.empty() || source.official.key.empty())) {
-      choice.officialLookup = Config_OfficialAccount();
-      if (!choice.officialLookup.account) return SourceChoiceProblem::NoOfficialAccount;
-      source.official = *choice.officialLookup.account;
+      officialLookup = Config_OfficialAccount();
+      if (!officialLookup.account) return SourceChoiceProblem::NoOfficialAccount;
+      source.official = *officialLookup.account;
     }
     if (source.id == SourceId::Kdniao &&
         (source.kdniao.businessId.empty() || source.kdniao.appKey.empty())) {
@@ -26,8 +28,6 @@ SourceChoiceProblem CompleteAccounts(std::vector<SourceSettings>& sources, Sourc
   }
   return SourceChoiceProblem::None;
 }
-
-}  // namespace
 
 SourceChoice Config_ChooseSources(const std::vector<SourceId>& named) {
   SourceChoice choice;
@@ -51,7 +51,7 @@ SourceChoice Config_ChooseSources(const std::vector<SourceId>& named) {
   } else {
     sources = {Source_BuiltIn(SourceId::Kuaidi100)};
   }
-  choice.problem = CompleteAccounts(sources, choice);
+  choice.problem = Config_CompleteAccounts(sources, choice.officialLookup);
   if (choice.problem == SourceChoiceProblem::None) choice.sources = std::move(sources);
   return choice;
 }

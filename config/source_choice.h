@@ -33,3 +33,10 @@ struct SourceChoice {
 
 // `named`: the sources to ask, in this order; empty: the file's order.
 SourceChoice Config_ChooseSources(const std::vector<SourceId>& named);
+
+// Gives each source the account it needs where its settings lack one (the
+// official API's from the environment or its account file); the problem of
+// the first source that has none anywhere, with the official lookup filled
+// for NoOfficialAccount.
+SourceChoiceProblem Config_CompleteAccounts(std::vector<SourceSettings>& sources,
+                                            OfficialAccountLookup& officialLookup);
