@@ -28,8 +28,11 @@ class OfficialConversation final : public SourceConversation {
     const Text number = call_.input.number();
     if (number.empty()) return detection;
     const SourceSettings& settings = call_.settings;
+    // The key travels in the address alone: the default Referer would repeat
+    // the address, and a redirect would carry it to another host.
     const std::string reply = Exchange(
-        WebRequest{.url = Official_DetectionAddress(settings.base, number, settings.official.key)},
+        WebRequest{.url = Official_DetectionAddress(settings.base, number, settings.official.key),
+                   .extraHeaders = "Referer: " + settings.base + "/"},
         detection_);
     if (auto refusal = Official_ReadRefusal(reply)) {
       refusal->kind = FailureKind::Credentials;
