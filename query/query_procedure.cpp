@@ -3,154 +3,261 @@
 #include <string_view>
 #include <utility>
 
-#include "query/failure_reasons.h"
+#include "couriers/courier_directory.h"
 #include "query/method_runs.h"
-#include "query/official_api.h"
-#include "query/reply_reading.h"
-#include "query/track_service.h"
+#include "query/pickup_facts.h"
+#include "query/trace_source.h"
 #include "text/code_page.h"
-#include "text/text_between.h"
 
 namespace {
 
-// The body of a request, cut at its first zero byte as a page fetch cuts it.
-std::string Exchange(const QuerySource& source, const WebRequest& request,
-                     ExchangeRecord& record) {
-  record.sent = true;
-  FetchedPage page = source.exchange(request);
-  record.outcome = std::move(page.outcome);
-  return Bytes_TakeText(std::move(page.body));
+// What one source was asked and what it said.
+struct Asked {
+  const SourceSettings* settings = nullptr;
+  CourierCoding coding = CourierCoding::Kuaidi100;
+  SourceAnswer answer;
+  std::vector<CompanyCandidate> candidates;  // in the source's codes
+  bool detectionRan = false;
+};
+
+bool Fails(const SourceAnswer& answer, FailureKind kind) {
+  return answer.failure && answer.failure->kind == kind;
 }
 
-// An empty number is never sent: the exchange counts as failed.
-std::string FetchForNumber(const QuerySource& source, const Text& number, const Text& address,
-                           ExchangeRecord& record) {
-  if (number.empty()) return {};
-  return Exchange(source, WebRequest{.url = address}, record);
+// The code a source asks for a courier by: its own code for a courier the
+// directory knows, the value unchanged for one it does not; nothing when the
+// courier has no code at that source.
+std::optional<std::string> CodeFor(CourierCoding coding, const std::string& value) {
+  const Courier* courier = CourierDirectory::BuiltIn().Find(value);
+  if (!courier) return value;
+  std::string code = Courier_CodeIn(coding, *courier);
+  if (code.empty()) return std::nullopt;
+  return code;
 }
 
-bool Echoes(const Text& echoed, const Text& number) { return !number.empty() && echoed == number; }
+void DetectThenTrace(SourceConversation& conversation, Asked& asked) {
+  SourceDetection detection = conversation.Detect();
+  asked.detectionRan = true;
+  asked.candidates = std::move(detection.candidates);
+  if (detection.failure) {
+    asked.answer = SourceAnswer{};
+    asked.answer.failure = std::move(detection.failure);
+    return;
+  }
+  asked.answer = conversation.Trace(detection.courier);
+}
 
-// Hides a source's keys in the service's words, which might be shown.
-std::string WithoutSecrets(std::string text, const std::vector<std::string>& secrets) {
+// A named courier is asked for alone and never replaced. A learnt one is
+// asked for alone too; only when it knows no trace does detection run, and
+// the trace is asked again when detection names another courier.
+void Converse(SourceConversation& conversation, const QueryOptions& options, Asked& asked) {
+  if (options.company) {
+    if (std::optional<std::string> code = CodeFor(asked.coding, *options.company)) {
+      asked.answer = conversation.Trace(*code);
+    } else {
+      asked.answer.failure = QueryFailure{.kind = FailureKind::NoCompany};
+    }
+    return;
+  }
+  if (options.learntCompany) {
+    if (std::optional<std::string> code = CodeFor(asked.coding, *options.learntCompany)) {
+      asked.answer = conversation.Trace(*code);
+      if (!Fails(asked.answer, FailureKind::NotFound)) return;
+      SourceDetection detection = conversation.Detect();
+      asked.detectionRan = true;
+      asked.candidates = std::move(detection.candidates);
+      if (detection.failure || detection.courier.empty() || detection.courier == *code) return;
+      asked.answer = conversation.Trace(detection.courier);
+      return;
+    }
+  }
+  DetectThenTrace(conversation, asked);
+}
+
+// A courier that asks for phone digits gives nothing without them: an empty
+// answer then says the digits are missing, whatever source gave it.
+void ExplainEmptyAnswer(Asked& asked, const QueryOptions& options, const std::string& number) {
+  if (number.empty() || !options.phone.empty() || !Fails(asked.answer, FailureKind::NotFound)) {
+    return;
+  }
+  const Courier* courier = Courier_OfCode(asked.coding, asked.answer.courier);
+  if (courier && courier->asksForPhone) asked.answer.failure->kind = FailureKind::PhoneRequired;
+}
+
+Asked AskSource(const SourceSettings& settings, const QueryOptions& options,
+                const QuerySource& input, const std::string& number) {
+  const TraceSource& source = TraceSource_Of(settings.id);
+  const SourceCall call{input, settings, options.phone, options.sessions.get()};
+  std::unique_ptr<SourceConversation> conversation = source.Start(call);
+  Asked asked{&settings, source.Coding(), {}, {}, false};
+  Converse(*conversation, options, asked);
+  if (Fails(asked.answer, FailureKind::Blocked) && conversation->RenewAfterRefusal()) {
+    const bool detectionRan = asked.detectionRan;
+    asked = Asked{&settings, source.Coding(), {}, {}, false};
+    Converse(*conversation, options, asked);
+    asked.detectionRan = asked.detectionRan || detectionRan;
+  }
+  ExplainEmptyAnswer(asked, options, number);
+  return asked;
+}
+
+// When every source failed: the phone digits if any source asked for them,
+// else that no trace is known if any source said so, else the first source's
+// reason.
+QueryFailure ReportedFailure(const std::vector<Asked>& failed) {
+  for (FailureKind kind : {FailureKind::PhoneRequired, FailureKind::NotFound}) {
+    for (const Asked& asked : failed) {
+      if (Fails(asked.answer, kind)) return *asked.answer.failure;
+    }
+  }
+  return *failed.front().answer.failure;
+}
+
+// A courier of a source's coding as the facts name it: the tracking
+// service's code where the directory maps it, the source's own otherwise.
+std::string FactCode(CourierCoding coding, const std::string& code) {
+  if (coding == CourierCoding::Kuaidi100) return code;
+  const Courier* courier = Courier_OfCode(coding, code);
+  return courier ? courier->kuaidi100Code : code;
+}
+
+std::vector<CompanyCandidate> FactCandidates(const Asked& asked) {
+  std::vector<CompanyCandidate> candidates;
+  for (const CompanyCandidate& candidate : asked.candidates) {
+    candidates.push_back({FactCode(asked.coding, candidate.code), candidate.name});
+  }
+  return candidates;
+}
+
+// The couriers whose number patterns the number fits, for a user to choose
+// from when no source could tell: guesses, never queried by themselves.
+std::vector<CompanyCandidate> GuessedCandidates(const std::string& number) {
+  std::vector<CompanyCandidate> candidates;
+  for (const CourierGuess& guess : CourierDirectory::BuiltIn().Guess(number)) {
+    candidates.push_back({guess.courier->kuaidi100Code, guess.courier->name});
+  }
+  return candidates;
+}
+
+std::vector<std::string> SecretsOf(const std::vector<SourceSettings>& sources) {
+  std::vector<std::string> secrets;
+  for (const SourceSettings& settings : sources) {
+    for (std::string& secret : Source_Secrets(settings)) secrets.push_back(std::move(secret));
+  }
+  return secrets;
+}
+
+void Mask(std::string& text, const std::vector<std::string>& secrets) {
   for (const std::string& secret : secrets) {
     for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at)) {
       text.replace(at, secret.size(), "***");
     }
   }
-  return text;
 }
 
-struct Exchanges {
-  ExchangeRecord detection;
-  ExchangeRecord trace;
-  std::string reply;  // the trace reply as fetched, UTF-8
-  Text replyText;     // the web endpoints' trace reply in code page 936, which the methods read
-  Text echoedNumber;  // as cut from replyText
-};
-
-void DetectOnWeb(const QuerySource& source, const SourceSettings& settings, const Text& number,
-                 QueryResult& result, Exchanges& exchanges) {
-  const std::string detection = FetchForNumber(
-      source, number, Query_DetectionAddress(settings.base, number), exchanges.detection);
-  // Cut as fetched: the code is the service's own UTF-8, as it goes back out.
-  result.companyCode = Text_Between(detection, "[{\"comCode\":\"", "\",\"id\":\"");
-  result.candidates = Reply_ReadCandidates(detection);
+void Mask(ReplyValue& value, const std::vector<std::string>& secrets) {
+  if (value) Mask(*value, secrets);
 }
 
-void TraceOnWeb(const QuerySource& source, const SourceSettings& settings, QueryResult& result,
-                const QueryOptions& options, Exchanges& exchanges) {
-  const Text number = source.number();
-  Text address = Query_TraceAddress(settings.base, result.companyCode, number);
-  if (!options.phone.empty()) address += "&phone=" + Query_PercentEncode(options.phone);
-  exchanges.reply = FetchForNumber(source, number, address, exchanges.trace);
-  result.trace = Reply_ReadTrace(exchanges.reply);
-  // The one conversion to code page 936, for the echo's cut and the methods.
-  exchanges.replyText = Code_Utf8ToAnsi(exchanges.reply);
-  exchanges.echoedNumber = Text_Between(exchanges.replyText, "\"nu\":\"", "\",\"");
-}
-
-// Detection of the official API; a refusal ends the query before the trace.
-std::optional<QueryFailure> DetectOfficially(const QuerySource& source,
-                                             const SourceSettings& settings, const Text& number,
-                                             QueryResult& result, Exchanges& exchanges) {
-  const std::string reply = FetchForNumber(
-      source, number, Official_DetectionAddress(settings.base, number, settings.official.key),
-      exchanges.detection);
-  if (auto refusal = Official_ReadRefusal(reply)) {
-    refusal->kind = FailureKind::Credentials;
-    return refusal;
+void Mask(std::vector<ReplyEntry>& entries, const std::vector<std::string>& secrets) {
+  for (ReplyEntry& entry : entries) {
+    for (ReplyValue* value : {&entry.time, &entry.ftime, &entry.context, &entry.location}) {
+      Mask(*value, secrets);
+    }
   }
-  result.candidates = Official_ReadCandidates(reply);
-  if (!result.candidates.empty()) result.companyCode = result.candidates.front().code;
-  return std::nullopt;
 }
 
-std::optional<QueryFailure> TraceOfficially(const QuerySource& source,
-                                            const SourceSettings& settings, QueryResult& result,
-                                            const QueryOptions& options, Exchanges& exchanges) {
-  if (source.number().empty()) return std::nullopt;
-  const std::optional<WebRequest> request =
-      Official_QueryRequest(settings.base, settings.official, result.companyCode,
-                            source.numberAsGiven(), options.phone);
-  if (!request) return QueryFailure{.kind = FailureKind::Credentials, .notSigned = true};
-  exchanges.reply = Exchange(source, *request, exchanges.trace);
-  result.trace = Reply_ReadTrace(exchanges.reply);
-  exchanges.echoedNumber = Code_Utf8ToAnsi(result.trace.number.value_or(std::string()));
-  return Official_ReadRefusal(exchanges.reply);
+// A source's keys never reach what a query's caller shows, stores or sends
+// on: the service's words, the trace, and the frames, which the web
+// endpoints' reply fills without going through the facts.
+void MaskSecrets(QueryResult& result, const std::vector<std::string>& secrets) {
+  if (secrets.empty()) return;
+  Mask(result.entries, secrets);
+  Mask(result.trace.entries, secrets);
+  for (ReplyValue* value : {&result.trace.message, &result.trace.company, &result.trace.number}) {
+    Mask(*value, secrets);
+  }
+  for (CompanyCandidate& candidate : result.candidates) {
+    Mask(candidate.code, secrets);
+    Mask(candidate.name, secrets);
+  }
+  Mask(result.companyCode, secrets);
+  if (result.pickupCode) Mask(*result.pickupCode, secrets);
+  if (result.failure) Mask(result.failure->serviceMessage, secrets);
+  for (SourceAttempt& attempt : result.attempts) Mask(attempt.failure.serviceMessage, secrets);
+  std::vector<std::string> shownSecrets;
+  for (const std::string& secret : secrets) shownSecrets.push_back(Code_Utf8ToAnsi(secret));
+  for (MethodRun& run : result.methods) {
+    for (ShownEntry& entry : run.entries) {
+      Mask(entry.time, shownSecrets);
+      Mask(entry.context, shownSecrets);
+    }
+  }
+}
+
+void FillFacts(QueryResult& result, const Asked& last) {
+  const SourceAnswer& answer = last.answer;
+  result.source = std::string(Source_Name(last.settings->id));
+  result.companyCode = FactCode(last.coding, answer.courier);
+  if (const Courier* courier = Courier_OfCode(last.coding, answer.courier)) {
+    result.companyName = courier->name;
+  }
+  result.candidates = FactCandidates(last);
+  result.trace = answer.reply;
+  result.entries = answer.entries;
+  result.state = answer.state;
+  result.delivered = answer.delivered;
+  result.matched = answer.echoed;
 }
 
 }  // namespace
 
-QueryResult Query_Perform(QueryKind kind, const QueryOptions& options,
-                          const QuerySource& source) {
+QueryResult Query_Perform(QueryKind kind, const QueryOptions& options, const QuerySource& input) {
   QueryResult result;
   result.kind = kind;
-  const Text firstNumber = source.number();
-  result.number = source.numberAsGiven();
-  const SourceSettings settings =
-      options.sources.empty() ? Source_BuiltIn(SourceId::Kuaidi100) : options.sources.front();
-  const bool official = settings.id == SourceId::Kuaidi100Official;
+  result.number = input.numberAsGiven();
+  const std::vector<SourceSettings> sources =
+      options.sources.empty() ? std::vector{Source_BuiltIn(SourceId::Kuaidi100)} : options.sources;
 
-  Exchanges exchanges;
-  std::optional<QueryFailure> refusal;
-  if (options.company) {
-    result.companyCode = *options.company;
-  } else if (official) {
-    refusal = DetectOfficially(source, settings, firstNumber, result, exchanges);
+  // Each source in turn until one answers.
+  std::optional<Asked> answered;
+  std::vector<Asked> failed;
+  for (const SourceSettings& settings : sources) {
+    Asked asked = AskSource(settings, options, input, result.number);
+    result.detectionRan = result.detectionRan || asked.detectionRan;
+    if (!asked.answer.failure) {
+      answered = std::move(asked);
+      break;
+    }
+    failed.push_back(std::move(asked));
+  }
+  for (const Asked& asked : failed) {
+    result.attempts.push_back(
+        {std::string(Source_Name(asked.settings->id)), *asked.answer.failure});
+  }
+
+  const Asked& last = answered ? *answered : failed.back();
+  FillFacts(result, last);
+  if (answered) {
+    const PickupFacts pickup =
+        Pickup_Read(result.entries, result.delivered, last.answer.waitsForPickup);
+    result.awaitingPickup = pickup.awaiting;
+    result.pickupCode = pickup.code;
   } else {
-    DetectOnWeb(source, settings, firstNumber, result, exchanges);
-  }
-  if (!refusal && official && !firstNumber.empty() && result.companyCode.empty() &&
-      !Failure_OfExchange(exchanges.detection)) {
-    refusal = QueryFailure{.kind = FailureKind::NoCompany};
-  }
-  if (!refusal) {
-    if (official) {
-      refusal = TraceOfficially(source, settings, result, options, exchanges);
-    } else {
-      TraceOnWeb(source, settings, result, options, exchanges);
+    result.failure = ReportedFailure(failed);
+    if (result.failure->kind == FailureKind::NoCompany && result.candidates.empty()) {
+      result.candidates = GuessedCandidates(result.number);
     }
   }
 
-  const Text number = source.number();
-  result.matched = !refusal && Echoes(exchanges.echoedNumber, number);
   if (result.matched) {
     for (QueryMethod method : {QueryMethod::One, QueryMethod::Two}) {
-      if (!source.methodChecked(method)) continue;
-      result.methods.push_back(
-          official ? Method_RunByMemberName(method, result.trace)
-                   : Method_RunPattern(method, exchanges.replyText, source.regex));
+      if (!input.methodChecked(method)) continue;
+      const std::optional<Text>& subject = last.answer.patternSubject;
+      result.methods.push_back(subject ? Method_RunPattern(method, *subject, input.regex)
+                                       : Method_RunOverEntries(method, result.entries));
     }
-  } else {
-    QueryFailure failure = refusal ? *refusal
-                                   : Failure_OfMismatch(result, source.numberAsGiven(),
-                                                        exchanges.detection, exchanges.trace,
-                                                        exchanges.reply,
-                                                        options.company.has_value());
-    failure.serviceMessage =
-        WithoutSecrets(std::move(failure.serviceMessage), Source_Secrets(settings));
-    result.failure = std::move(failure);
   }
+  MaskSecrets(result, SecretsOf(sources));
   return result;
 }

@@ -14,5 +14,3 @@
 std::vector<CompanyCandidate> Reply_ReadCandidates(std::string_view detectionReply);
 // The members of a trace reply.
 TraceReplyFacts Reply_ReadTrace(std::string_view reply);
-// The entries' times and descriptions; a member an entry lacks reads as empty.
-std::vector<EntryText> Reply_EntryTexts(const TraceReplyFacts& trace);

@@ -1,20 +1,18 @@
 #include "watch/watch_parcel_query.h"
 
-#include "query/parcel_state.h"
+#include "query/query_facts.h"
 #include "query/query_procedure.h"
-#include "query/reply_reading.h"
 
 namespace {
 
 ParcelQueryResult FactsOf(const QueryResult& result) {
   ParcelQueryResult facts;
-  if (!result.matched) {
-    // A reply that did not match always says why; the kind is there all the same.
-    facts.failure = result.failure.value_or(QueryFailure{});
+  if (result.failure) {
+    facts.failure = result.failure;
   } else {
-    facts.entries = Reply_EntryTexts(result.trace);
-    facts.state = State_Number(result.trace);
-    facts.delivered = State_Delivered(result.trace);
+    facts.entries = Query_EntryTexts(result);
+    facts.state = result.state;
+    facts.delivered = result.delivered;
   }
   facts.company = result.companyCode;
   return facts;
@@ -34,6 +32,9 @@ ParcelQuery Watch_ParcelQuery(QueryOptions base) {
 }
 
 Politeness Watch_Politeness(const QueryOptions& options) {
-  const bool custom = !options.sources.empty() && options.sources.front().customBase;
-  return custom ? Politeness::CustomService : Politeness::BuiltInService;
+  // A source at its built-in address may be asked, so its floor and pause apply.
+  for (const SourceSettings& source : options.sources) {
+    if (!source.customBase) return Politeness::BuiltInService;
+  }
+  return options.sources.empty() ? Politeness::BuiltInService : Politeness::CustomService;
 }

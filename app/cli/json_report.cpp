@@ -11,7 +11,10 @@ namespace {
 // Keeps the members in the order the output promises.
 using Json = nlohmann::ordered_json;
 
-Json OrNull(const ReplyValue& value) { return value ? Json(*value) : Json(nullptr); }
+template <typename T>
+Json OrNull(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
 
 // What the report's frames show, converted from the report's code page 936
 // as the report text itself is: a character the code page lacks reads "?"
@@ -29,9 +32,9 @@ Json MethodsShown(const QueryResult& result) {
   return methods;
 }
 
-Json ReplyEntries(const TraceReplyFacts& trace) {
+Json Entries(const std::vector<ReplyEntry>& facts) {
   Json entries = Json::array();
-  for (const ReplyEntry& entry : trace.entries) {
+  for (const ReplyEntry& entry : facts) {
     entries.push_back({{"time", OrNull(entry.time)},
                        {"ftime", OrNull(entry.ftime)},
                        {"context", OrNull(entry.context)},
@@ -50,10 +53,22 @@ Json Candidates(const QueryResult& result) {
   return candidates;
 }
 
-Json State(const TraceReplyFacts& trace) {
-  const std::optional<int> state = State_Number(trace);
+Json State(const std::optional<int>& state) {
   if (!state) return nullptr;
   return {{"number", *state}, {"name", State_Name(*state)}};
+}
+
+Json Error(const QueryFailure& failure, const std::string& number) {
+  return {{"kind", Failure_KindName(failure.kind)},
+          {"message", Cli_DescribeFailure(failure, number)}};
+}
+
+Json Attempts(const QueryResult& result) {
+  Json attempts = Json::array();
+  for (const SourceAttempt& attempt : result.attempts) {
+    attempts.push_back({{"source", attempt.source}, {"error", Error(attempt.failure, result.number)}});
+  }
+  return attempts;
 }
 
 }  // namespace
@@ -64,14 +79,16 @@ std::string Cli_JsonDocument(const QueryResult& result) {
   document["company"] = result.companyCode;
   document["matched"] = result.matched;
   document["candidates"] = Candidates(result);
-  document["state"] = State(result.trace);
-  document["delivered"] = State_Delivered(result.trace);
+  document["state"] = State(result.state);
+  document["delivered"] = result.delivered;
   document["methods"] = MethodsShown(result);
-  document["entries"] = ReplyEntries(result.trace);
-  if (result.failure) {
-    document["error"] = {{"kind", Failure_KindName(result.failure->kind)},
-                         {"message", Cli_DescribeFailure(*result.failure, result.number)}};
-  }
+  document["entries"] = Entries(result.entries);
+  document["source"] = result.source;
+  document["attempts"] = Attempts(result);
+  document["companyName"] = OrNull(result.companyName);
+  document["awaitingPickup"] = result.awaitingPickup;
+  document["pickupCode"] = OrNull(result.pickupCode);
+  if (result.failure) document["error"] = Error(*result.failure, result.number);
   // Bytes that are not UTF-8 (a broken reply) come out as U+FFFD instead of
   // ending the program.
   return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -28,10 +28,11 @@ QPushButton* OkButton(QDialog* dialog) {
   return dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
 }
 
+// Detection names no courier, and only shunfeng has the trace.
 void NameNoCourier(TrackingService& service) {
+  service.ServeOnlyCompany("shunfeng");
   service.ServeDetectionBody(std::string("{\"comCode\":\"\",\"num\":\"") + Number +
                              "\",\"auto\":[]}");
-  service.RequireCompany("shunfeng");
 }
 
 class AskForMissingTest : public QtWindowTest {

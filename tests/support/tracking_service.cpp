@@ -101,14 +101,20 @@ void TrackingService::RequirePhone(std::string digits) {
   requiredPhone_ = std::move(digits);
 }
 
-void TrackingService::RequireCompany(std::string comCode) {
-  std::lock_guard lock(mutex_);
-  requiredCompany_ = std::move(comCode);
-}
-
 std::string TrackingService::PhoneRequiredReply() {
   return "{\"message\":\"" + JsonEscape("快递公司参数异常：验证码错误") +
          "\",\"nu\":\"\",\"ischeck\":\"0\",\"status\":\"408\",\"state\":\"0\",\"data\":[]}";
+}
+
+void TrackingService::ServeOnlyCompany(std::string comCode) {
+  std::lock_guard lock(mutex_);
+  comCode_ = std::move(comCode);
+  onlyCompany_ = true;
+}
+
+void TrackingService::ForgetSessions() {
+  std::lock_guard lock(mutex_);
+  forgottenSessions_ = sessions_.size();
 }
 
 void TrackingService::RequireBrowserSession(SessionRefusal refusal) {
@@ -147,8 +153,8 @@ bool TrackingService::InSession(const RecordedRequest& request) const {
   const std::string cookies = HeaderValue(request, "Cookie");
   const auto wwwid = CookieValue(cookies, "WWWID");
   const auto csrftoken = CookieValue(cookies, "csrftoken");
-  for (const auto& session : sessions_) {
-    if (wwwid == session.first && csrftoken == session.second) return true;
+  for (size_t i = forgottenSessions_; i < sessions_.size(); ++i) {
+    if (wwwid == sessions_[i].first && csrftoken == sessions_[i].second) return true;
   }
   return false;
 }
@@ -183,7 +189,7 @@ std::string TrackingService::Answer(const RecordedRequest& request) {
       body = *traceBody_;
     } else if (requiredPhone_ && QueryValue(target, "phone") != *requiredPhone_) {
       body = PhoneRequiredReply();
-    } else if (notFound_ || (requiredCompany_ && QueryValue(target, "type") != *requiredCompany_)) {
+    } else if (notFound_ || (onlyCompany_ && QueryValue(target, "type") != comCode_)) {
       body = NotFoundReply();
     } else {
       body = TraceReply(echoedNumber_ ? *echoedNumber_ : QueryValue(target, "postid").value_or(""),
