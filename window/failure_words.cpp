@@ -150,10 +150,24 @@ std::string Window_DescribeFailure(const QueryFailure& failure) {
   return line;
 }
 
+std::string Window_DescribeSourcesTrouble(const SourcesTrouble& trouble) {
+  switch (trouble.problem) {
+    case SourceChoiceProblem::NoOfficialAccount:
+      return "快递100 企业接口没有账号（客户编号和授权密钥）";
+    case SourceChoiceProblem::NoKdniaoAccount:
+      return "快递鸟缺少商户ID或 AppKey";
+    case SourceChoiceProblem::SourcesFile:
+    case SourceChoiceProblem::None:
+      break;
+  }
+  return Window_DescribeSourcesProblem(trouble.fileError);
+}
+
 std::optional<std::string> Window_QueryEndNotice(const WindowQueryEnd& end) {
-  if (end.sourcesProblem) {
-    return Window_DescribeSourcesProblem(*end.sourcesProblem) +
-           "，查询没有发出；可在右键菜单“查询设置…”里重新保存";
+  if (end.trouble) {
+    const bool file = end.trouble->problem == SourceChoiceProblem::SourcesFile;
+    return Window_DescribeSourcesTrouble(*end.trouble) + "，查询没有发出；可在右键菜单“查询设置…”里" +
+           (file ? "重新保存" : "填写账号");
   }
   if (end.result.failure) return Window_FailureNotice(*end.result.failure, end.result.kind);
   return std::nullopt;

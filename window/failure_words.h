@@ -26,6 +26,10 @@ std::string Window_FailureNotice(const QueryFailure& failure, QueryKind kind);
 // file, never a value from it.
 std::string Window_DescribeSourcesProblem(const SourcesFileError& error);
 
+// Why the window's sources cannot be asked, for the notice of a query that
+// was therefore not sent.
+std::string Window_DescribeSourcesTrouble(const SourcesTrouble& trouble);
+
 // The notice a finished window query leaves: why it failed, or nothing when
 // it did not.
 std::optional<std::string> Window_QueryEndNotice(const WindowQueryEnd& end);

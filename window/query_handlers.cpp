@@ -15,8 +15,8 @@
 
 namespace {
 
-// A query whose sources file cannot be used sends nothing and writes the
-// error text, as a query that got no answer does.
+// A query whose sources cannot be asked sends nothing and writes the error
+// text, as a query that got no answer does.
 QueryResult Unsent(QueryKind kind, std::string number) {
   QueryResult result;
   result.kind = kind;
@@ -31,9 +31,9 @@ QueryResult WriteReport(QueryKind kind) {
   const std::string number = Code_GbkToUtf8(Ui_GetText(NumberBox));
   WindowQueryOptions chosen = Window_QueryOptionsFor(number);
   WindowQueryEnd end;
-  if (chosen.sourcesProblem) {
+  if (chosen.trouble) {
     end.result = Unsent(kind, number);
-    end.sourcesProblem = std::move(chosen.sourcesProblem);
+    end.trouble = std::move(chosen.trouble);
   } else {
     end.result = Query_Perform(kind, chosen.options, Query_WindowSource());
     Window_RememberCandidates(end.result.number, end.result.candidates);

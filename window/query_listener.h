@@ -8,15 +8,15 @@
 #include <functional>
 #include <optional>
 
-#include "config/sources_file.h"
 #include "query/query_result.h"
+#include "window/window_settings.h"
 
 struct WindowQueryEnd {
   // result.kind tells a click of 按钮_查询 (Button) from a tick of 时钟2 (Timed).
   QueryResult result;
-  // The sources file could not be used, so nothing was sent: the report
-  // holds the error text alone and result.failure is empty.
-  std::optional<SourcesFileError> sourcesProblem;
+  // The sources could not be asked as they are, so nothing was sent: the
+  // report holds the error text alone and result.failure is empty.
+  std::optional<SourcesTrouble> trouble;
 };
 
 struct QueryListener {

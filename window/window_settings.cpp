@@ -48,12 +48,22 @@ SourcesLookup Window_Sources() {
 WindowQueryOptions Window_QueryOptionsFor(const std::string& number) {
   WindowQueryOptions chosen;
   SourcesLookup sources = Window_Sources();
+  SourcesTrouble trouble;
   if (sources.error.problem != SourcesProblem::None) {
-    chosen.sourcesProblem = sources.error;
+    trouble.fileError = std::move(sources.error);
+  } else if (sources.found) {
+    OfficialAccountLookup official;
+    trouble.problem = Config_CompleteAccounts(sources.sources, official);
+  } else {
+    trouble.problem = SourceChoiceProblem::None;
+  }
+  if (trouble.problem != SourceChoiceProblem::None) {
+    chosen.trouble = std::move(trouble);
     chosen.options.sources.clear();  // nothing to ask
     return chosen;
   }
   chosen.options.sources = std::move(sources.sources);
+  chosen.options.sessions = Window_Settings().query.sessions;
   RememberedNumber remembered = Window_RememberedNumber(number);
   chosen.options.company = std::move(remembered.company);
   chosen.options.phone = std::move(remembered.phone);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "config/source_choice.h"
 #include "config/sources_file.h"
 #include "query/query_options.h"
 
@@ -35,14 +36,24 @@ WindowSettings Window_DefaultSettings();
 const WindowSettings& Window_Settings();
 void Window_UseSettings(WindowSettings settings);
 
+// Why the window's sources cannot be asked as they are: the sources file
+// cannot be used, or a source it names has no account anywhere.
+struct SourcesTrouble {
+  SourceChoiceProblem problem = SourceChoiceProblem::SourcesFile;
+  SourcesFileError fileError;  // SourcesFile: what is wrong with the file
+};
+
 // What the window's query of a number asks: the sources of the sources file
-// in its order (read now, so a change saved meanwhile applies), or without a
-// file the settings' own; and the courier and phone digits remembered for
-// the number (window/number_memory.h).
+// in its order (read now, so a change saved meanwhile applies), the official
+// API's account from the environment or its own file where the sources file
+// gives none, or without a file the settings' own sources; the browser
+// sessions of the settings, so they last from one query to the next; and
+// the courier and phone digits remembered for the number
+// (window/number_memory.h).
 struct WindowQueryOptions {
   QueryOptions options;
-  // The file is there but cannot be used; options must not be sent.
-  std::optional<SourcesFileError> sourcesProblem;
+  // Set: nothing may be sent.
+  std::optional<SourcesTrouble> trouble;
 };
 WindowQueryOptions Window_QueryOptionsFor(const std::string& number);
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 
 #include "config/sources_file.h"
 #include "qt_window_fixture.h"
+#include "support/kdniao_service.h"
 #include "support/temporary_directory.h"
 #include "support/tracking_service.h"
 #include "window/control_names.h"
@@ -119,7 +121,10 @@ TEST_F(QuerySettingsTest, WithoutASourcesFileTheWindowSendsExactlyItsTwoRequests
   EXPECT_FALSE(std::filesystem::exists(sourcesFile_));
 }
 
-TEST_F(QuerySettingsTest, TheDialogWritesAPrivateFileThatReadsBackAsSaved) {
+TEST_F(QuerySettingsTest, TheDialogWritesAPrivateFileThatTheCommandLineReads) {
+  KdniaoService kdniao;
+  kdniao.ServeShippers("YT1", {{"YTO", "圆通速递"}});
+  kdniao.ServeShipment("YT1", {"YTO", "2", "", {{"2016-09-22 08:00:00", "【上海市】派件中", ""}}, ""});
   bool secretsAsDots = false;
   const QStringList seen = Settings([&](QDialog* dialog) {
     // 快递鸟 switched on and moved to the top, with its account.
@@ -129,6 +134,7 @@ TEST_F(QuerySettingsTest, TheDialogWritesAPrivateFileThatReadsBackAsSaved) {
     QTest::mouseClick(Field<QPushButton>(dialog, "moveUp"), Qt::LeftButton);
     Type(Field<QLineEdit>(dialog, "businessId"), QStringLiteral("1237100"));
     Type(Field<QLineEdit>(dialog, "appKey"), U("a9f3+&=快递鸟key"));
+    Type(Field<QLineEdit>(dialog, "base-kdniao"), QString::fromStdString(kdniao.BaseUrl()));
     auto* requestType = Field<QComboBox>(dialog, "requestType");
     requestType->setCurrentIndex(requestType->findData(1002));
     // The web endpoints second, at their own address, with a browser session.
@@ -151,11 +157,25 @@ TEST_F(QuerySettingsTest, TheDialogWritesAPrivateFileThatReadsBackAsSaved) {
   EXPECT_EQ(read.sources[0].kdniao.businessId, "1237100");
   EXPECT_EQ(read.sources[0].kdniao.appKey, "a9f3+&=快递鸟key");
   EXPECT_EQ(read.sources[0].kdniao.requestType, 1002);
-  EXPECT_FALSE(read.sources[0].customBase);
+  EXPECT_EQ(read.sources[0].base, kdniao.BaseUrl());
   EXPECT_EQ(read.sources[1].id, SourceId::Kuaidi100);
   EXPECT_EQ(read.sources[1].base, service_.BaseUrl());
   EXPECT_TRUE(read.sources[1].session);
   EXPECT_FALSE(std::filesystem::exists(switchesFile_)) << "the switches were not changed";
+
+  // parcora-query finds the same file in the same folder and asks 快递鸟 first.
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(directory_.File("config")));
+  program.setProcessEnvironment(environment);
+  program.start(QString::fromUtf8(PARCORA_QUERY_PROGRAM), {QStringLiteral("--json"), QStringLiteral("YT1")});
+  ASSERT_TRUE(program.waitForFinished(120000));
+  const QByteArray out = program.readAllStandardOutput();
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  EXPECT_TRUE(out.contains("\"source\":\"kdniao\"")) << out.toStdString();
+  EXPECT_TRUE(out.contains("派件中")) << out.toStdString();
+  EXPECT_FALSE(kdniao.Requests().empty());
+  EXPECT_TRUE(service_.Requests().empty()) << "the first source answered";
 }
 
 TEST_F(QuerySettingsTest, ASavedChangeAppliesToTheNextQuery) {
@@ -176,6 +196,52 @@ TEST_F(QuerySettingsTest, ASavedChangeAppliesToTheNextQuery) {
   EXPECT_EQ(mirror.Requests().size(), 2u);
   EXPECT_TRUE(ReportText().contains(U("已签收")));
   EXPECT_FALSE(assistance_->Notice()->isVisible());
+}
+
+TEST_F(QuerySettingsTest, TheBrowserSessionSwitchAppliesToTheNextQuery) {
+  service_.RequireBrowserSession();
+  ClickQuery();
+  EXPECT_TRUE(assistance_->Notice()->FullText().startsWith(U("查询服务暂时拒绝本程序")));
+
+  Settings([&](QDialog* dialog) {
+    Select(dialog, "快递100 网页查询");
+    Field<QCheckBox>(dialog, "session")->setChecked(true);
+    Press(dialog, QDialogButtonBox::Ok);
+  });
+  service_.ClearRequests();
+  ClickQuery();
+  std::vector<std::string> paths;
+  for (const ServiceVisit& visit : service_.Visits()) paths.push_back(visit.path);
+  EXPECT_EQ(paths, (std::vector<std::string>{"/", "/autonumber/autoComNum", "/query"}));
+  EXPECT_TRUE(ReportText().contains(U("已签收")));
+
+  // The session lasts from one query to the next.
+  service_.ClearRequests();
+  ClickQuery();
+  EXPECT_EQ(service_.SessionsStarted(), 1);
+  EXPECT_TRUE(ReportText().contains(U("已签收")));
+}
+
+TEST_F(QuerySettingsTest, TheWindowFallsBackFromARefusingSourceToTheNext) {
+  service_.RequireBrowserSession(SessionRefusal::IpBlocked);
+  KdniaoService kdniao;
+  kdniao.ServeShippers("3903300539521", {{"YTO", "圆通速递"}});
+  kdniao.ServeShipment("3903300539521",
+                       {"YTO", "2", "", {{"2016-09-22 08:00:00", "【上海市】派件中", ""}}, ""});
+  Settings([&](QDialog* dialog) {
+    SourceItem(dialog, "快递鸟")->setCheckState(Qt::Checked);
+    Select(dialog, "快递鸟");
+    Type(Field<QLineEdit>(dialog, "businessId"), QString::fromLatin1(KdniaoService::BusinessId));
+    Type(Field<QLineEdit>(dialog, "appKey"), U(KdniaoService::AppKey));
+    Type(Field<QLineEdit>(dialog, "base-kdniao"), QString::fromStdString(kdniao.BaseUrl()));
+    Press(dialog, QDialogButtonBox::Ok);
+  });
+  ClickQuery();
+
+  EXPECT_EQ(service_.Requests().size(), 2u) << "the web endpoints first";
+  EXPECT_FALSE(kdniao.Requests().empty()) << "then 快递鸟";
+  EXPECT_TRUE(ReportText().contains(U("2016-09-22 08:00:00　　【上海市】派件中"))) << ReportText().toStdString();
+  EXPECT_FALSE(ReportText().contains(U("数据查询异常")));
 }
 
 TEST_F(QuerySettingsTest, NothingIsWrittenOnCancelNorWhenNothingChanged) {
@@ -264,30 +330,52 @@ TEST_F(QuerySettingsTest, AnUnusableFileIsNamedAndOkReplacesIt) {
 }
 
 TEST_F(QuerySettingsTest, TheCheckButtonSaysInOneLineWhatTheSourceAnswered) {
+  KdniaoService kdniao;
+  kdniao.ServeShippers("YT1", {{"YTO", "圆通速递"}});
+  kdniao.ServeShipment("YT1", {"YTO", "2", "",
+                               {{"2016-09-21 20:00:00", "【杭州市】已发出", ""},
+                                {"2016-09-22 08:00:00", "【上海市】派件中", ""}},
+                               ""});
   struct Row {
     const char* name;
+    const char* source;
     std::string base;
+    const char* appKey;  // 快递鸟's
     const char* line;
   };
   const Row rows[] = {
-      {"entries", service_.BaseUrl(), "查到 2 条记录，最新：2016-09-22 09:30:00 已签收"},
-      {"nothing listens", "http://127.0.0.1:1", "网络不通：连不上 127.0.0.1"},
+      {"the web endpoints' entries", "kuaidi100", service_.BaseUrl(), "",
+       "查到 2 条记录，最新：2016-09-22 09:30:00 已签收"},
+      {"nothing listens", "kuaidi100", "http://127.0.0.1:1", "", "网络不通：连不上 127.0.0.1"},
+      {"快递鸟's entries", "kdniao", kdniao.BaseUrl(), KdniaoService::AppKey,
+       "查到 2 条记录，最新：2016-09-22 08:00:00 【上海市】派件中"},
+      {"快递鸟 refuses the key", "kdniao", kdniao.BaseUrl(), "not-the-key", nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     QString line;
+    const std::string source = row.source;
     Settings([&](QDialog* dialog) {
       Type(Field<QLineEdit>(dialog, "checkNumber"), QStringLiteral("YT1"));
-      Type(Field<QLineEdit>(dialog, "base-kuaidi100"), QString::fromStdString(row.base));
-      auto* check = Field<QPushButton>(dialog, "check-kuaidi100");
-      auto* shown = Field<QLabel>(dialog, "checkLine-kuaidi100");
+      Type(Field<QLineEdit>(dialog, ("base-" + source).c_str()), QString::fromStdString(row.base));
+      if (source == "kdniao") {
+        Type(Field<QLineEdit>(dialog, "businessId"), QString::fromLatin1(KdniaoService::BusinessId));
+        Type(Field<QLineEdit>(dialog, "appKey"), U(row.appKey));
+      }
+      auto* check = Field<QPushButton>(dialog, ("check-" + source).c_str());
+      auto* shown = Field<QLabel>(dialog, ("checkLine-" + source).c_str());
       QTest::mouseClick(check, Qt::LeftButton);
       EXPECT_TRUE(WaitUntil([&] { return check->isEnabled(); }))
           << "off the window thread, then back";
       line = shown->text();
       Press(dialog, QDialogButtonBox::Cancel);
     });
-    EXPECT_EQ(line, U(row.line));
+    if (row.line) {
+      EXPECT_EQ(line, U(row.line));
+    } else {
+      EXPECT_TRUE(line.startsWith(U("查询服务不接受账号或签名"))) << line.toStdString();
+    }
+    EXPECT_FALSE(line.contains(QStringLiteral("not-the-key"))) << "no key in what is shown";
   }
   EXPECT_FALSE(std::filesystem::exists(sourcesFile_)) << "a check saves nothing";
 }

@@ -83,7 +83,7 @@ TEST_F(WindowQueryOptionsTest, TheSourcesComeFromTheFileWhenThereIsOne) {
     std::vector<SourceId> sources;
     for (const SourceSettings& source : chosen.options.sources) sources.push_back(source.id);
     EXPECT_EQ(sources, row.sources);
-    EXPECT_EQ(chosen.sourcesProblem ? std::optional(chosen.sourcesProblem->problem) : std::nullopt,
+    EXPECT_EQ(chosen.trouble ? std::optional(chosen.trouble->fileError.problem) : std::nullopt,
               row.problem);
   }
   std::filesystem::remove(sourcesFile_);
@@ -140,8 +140,8 @@ TEST_F(WindowQueryOptionsTest, AnUnusableFileSendsNothingAndWritesTheErrorText) 
   Window_SetQueryListener({});
   Query_ReleaseTrackRegex();
   EXPECT_TRUE(service.Requests().empty());
-  ASSERT_TRUE(heard && heard->sourcesProblem);
-  EXPECT_EQ(heard->sourcesProblem->fileProblem, PrivateFileProblem::OpenToOthers);
+  ASSERT_TRUE(heard && heard->trouble);
+  EXPECT_EQ(heard->trouble->fileError.fileProblem, PrivateFileProblem::OpenToOthers);
   EXPECT_EQ(heard->result.number, "3903300539521");
   EXPECT_FALSE(heard->result.failure);
 }

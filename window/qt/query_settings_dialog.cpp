@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "config/official_account.h"
 #include "config/service_base.h"
 #include "config/sources_file.h"
 #include "window/failure_words.h"
@@ -278,6 +279,11 @@ std::optional<SourceSettings> QuerySettingsDialog::Read(const SourcePage& page,
     case SourceId::Kuaidi100Official:
       settings.official.customer = text(page.customer);
       settings.official.key = text(page.key);
+      // Both left empty: the account the environment or its own file gives.
+      if (settings.official.customer.empty() && settings.official.key.empty() &&
+          Config_OfficialAccount().account) {
+        break;
+      }
       if (settings.official.customer.empty() || settings.official.key.empty()) {
         problem = Qt_Words("快递100 企业接口要填客户编号和授权密钥");
         return std::nullopt;
