@@ -6,14 +6,6 @@ bool Contains(std::string_view text, std::string_view piece) {
   return text.find(piece) != std::string_view::npos;
 }
 
-// The service's ways of turning a scripted client away: an IP block
-// message, or a reply whose only entry says nothing was found.
-bool IsRefusal(const TraceReplyFacts& trace, std::string_view reply) {
-  if (Contains(reply, "非法访问") || Contains(reply, "IP禁止访问")) return true;
-  return trace.entries.size() == 1 && trace.entries[0].context &&
-         Contains(*trace.entries[0].context, "查无结果");
-}
-
 // The service's own words, where they say more than "ok".
 std::string ServiceWords(const ReplyValue& message) {
   if (!message || *message == "ok") return {};
@@ -27,6 +19,12 @@ QueryFailure WithWords(FailureKind kind, const TraceReplyFacts& trace) {
 }
 
 }  // namespace
+
+bool Reply_IsRefusal(const TraceReplyFacts& trace, std::string_view reply) {
+  if (Contains(reply, "非法访问") || Contains(reply, "IP禁止访问")) return true;
+  return trace.entries.size() == 1 && trace.entries[0].context &&
+         Contains(*trace.entries[0].context, "查无结果");
+}
 
 std::optional<QueryFailure> Failure_OfExchange(const ExchangeRecord& exchange) {
   if (!exchange.sent) return std::nullopt;
@@ -43,18 +41,16 @@ std::optional<QueryFailure> Failure_OfExchange(const ExchangeRecord& exchange) {
   return std::nullopt;
 }
 
-QueryFailure Failure_OfMismatch(const QueryResult& result, std::string_view typedNumber,
-                                const ExchangeRecord& detection, const ExchangeRecord& trace,
-                                std::string_view reply, bool companyGiven) {
+QueryFailure Failure_OfMismatch(const TraceRoad& road, std::string_view typedNumber) {
   // An empty number is never sent.
   if (typedNumber.empty()) return {.kind = FailureKind::NotFound};
-  if (auto fault = Failure_OfExchange(detection)) return *fault;
-  if (auto fault = Failure_OfExchange(trace)) return *fault;
-  const TraceReplyFacts& facts = result.trace;
-  if (IsRefusal(facts, reply)) return WithWords(FailureKind::Blocked, facts);
-  if (!companyGiven && result.companyCode.empty()) {
+  if (auto fault = Failure_OfExchange(road.detection)) return *fault;
+  if (auto fault = Failure_OfExchange(road.trace)) return *fault;
+  const TraceReplyFacts& facts = road.facts;
+  if (Reply_IsRefusal(facts, road.reply)) return WithWords(FailureKind::Blocked, facts);
+  if (!road.companyKnown && road.companyCode.empty()) {
     // Detection named no company, or said nothing readable at all.
-    return {.kind = detection.unreadable ? FailureKind::Unreadable : FailureKind::NoCompany};
+    return {.kind = road.detection.unreadable ? FailureKind::Unreadable : FailureKind::NoCompany};
   }
   if (!facts.readable) return {.kind = FailureKind::Unreadable};
   if (facts.status == "408") return WithWords(FailureKind::PhoneRequired, facts);

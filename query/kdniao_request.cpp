@@ -6,6 +6,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "query/track_service.h"
+
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
@@ -19,11 +21,6 @@ std::string Compact(const OrderedJson& value) {
 bool IsDigits(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool IsUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~';
 }
 
 struct DigestDeleter {
@@ -71,10 +68,10 @@ std::optional<WebRequest> SignedRequest(const SourceSettings& settings, int requ
   WebRequest request;
   request.url = BaseOf(settings) + std::string(kKdniaoPath);
   request.method = HttpMethod::Post;
-  request.postText = "RequestData=" + Kdniao_FormEncode(requestData) +
-                     "&EBusinessID=" + Kdniao_FormEncode(account.businessId) +
+  request.postText = "RequestData=" + Query_PercentEncode(requestData) +
+                     "&EBusinessID=" + Query_PercentEncode(account.businessId) +
                      "&RequestType=" + std::to_string(requestType) +
-                     "&DataSign=" + Kdniao_FormEncode(*sign) + "&DataType=2";
+                     "&DataSign=" + Query_PercentEncode(*sign) + "&DataType=2";
   request.extraHeaders = "Content-Type: application/x-www-form-urlencoded;charset=utf-8";
   return request;
 }
@@ -103,23 +100,6 @@ std::optional<std::string> Kdniao_DataSign(std::string_view requestData, std::st
   const std::optional<std::string> hex = Md5Hex(signedText);
   if (!hex) return std::nullopt;
   return Base64(*hex);
-}
-
-std::string Kdniao_FormEncode(std::string_view value) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  std::string encoded;
-  encoded.reserve(value.size());
-  for (char ch : value) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (IsUnreserved(c)) {
-      encoded += ch;
-    } else {
-      encoded += '%';
-      encoded += Hex[c >> 4];
-      encoded += Hex[c & 0x0F];
-    }
-  }
-  return encoded;
 }
 
 std::optional<WebRequest> Kdniao_TraceRequest(const SourceSettings& settings,

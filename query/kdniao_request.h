@@ -34,13 +34,10 @@ std::string Kdniao_RecognitionData(std::string_view number);
 // goes out with an empty or made-up signature.
 std::optional<std::string> Kdniao_DataSign(std::string_view requestData, std::string_view appKey);
 
-// A form value as it goes on the wire: every byte other than A-Z a-z 0-9 and
-// - . _ ~ as %XX (a space too, so "+" is never ambiguous).
-std::string Kdniao_FormEncode(std::string_view value);
-
 // POST BASE/Ebusiness/EbusinessOrderHandle.aspx with the form fields
 // RequestData, EBusinessID, RequestType (the account's), DataSign and
-// DataType=2, each value percent-encoded once. BASE is the settings' base, or
+// DataType=2, each value percent-encoded once (Query_PercentEncode: a
+// space too, so "+" is never ambiguous). BASE is the settings' base, or
 // the built-in one when that is empty. Nothing when the account lacks its id
 // or its AppKey, or when no signature can be made.
 std::optional<WebRequest> Kdniao_TraceRequest(const SourceSettings& settings,

@@ -59,10 +59,10 @@ MethodRun Method_RunPattern(QueryMethod method, const Text& replyText, RegexObje
   return run;
 }
 
-MethodRun Method_RunByMemberName(QueryMethod method, const TraceReplyFacts& trace) {
+MethodRun Method_RunOverEntries(QueryMethod method, const std::vector<ReplyEntry>& entries) {
   MethodRun run;
   run.method = method;
-  for (const ReplyEntry& entry : trace.entries) {
+  for (const ReplyEntry& entry : entries) {
     run.entries.push_back({Code_Utf8ToAnsi(entry.time.value_or(std::string())),
                            Code_Utf8ToAnsi(entry.context.value_or(std::string()))});
   }

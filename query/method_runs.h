@@ -1,9 +1,8 @@
 #pragma once
-// The two methods of reading a trace reply into a frame. The web endpoints'
-// reply is read with each method's pattern over its code page 936 text, as
-// the window has always read it; a reply of the official API, whose entries
-// carry more members than the patterns expect, is shown as read by member
-// name.
+// The two methods of reading a trace into a frame. The web endpoints' reply
+// is read with each method's pattern over its code page 936 text, as the
+// window has always read it; the trace of any other source (whose replies
+// the patterns were never written for) is shown as its facts hold it.
 
 #include "query/query_result.h"
 #include "regex/regex_object.h"
@@ -14,5 +13,5 @@
 // entries as a reply may hold, query/json_reply_scan.h).
 MethodRun Method_RunPattern(QueryMethod method, const Text& replyText, RegexObject* regex);
 
-// The reply's entries as read by member name, in code page 936.
-MethodRun Method_RunByMemberName(QueryMethod method, const TraceReplyFacts& trace);
+// The facts' entries (newest first), converted once to code page 936.
+MethodRun Method_RunOverEntries(QueryMethod method, const std::vector<ReplyEntry>& entries);

@@ -3,155 +3,205 @@
 #include <string_view>
 #include <utility>
 
-#include "query/failure_reasons.h"
+#include "couriers/courier_directory.h"
 #include "query/method_runs.h"
-#include "query/official_api.h"
-#include "query/reply_reading.h"
+#include "query/pickup_facts.h"
 #include "query/secret_mask.h"
-#include "query/track_service.h"
+#include "query/trace_source.h"
 #include "text/code_page.h"
-#include "text/text_between.h"
 
 namespace {
 
-// The body of a request, whole: the readers see a zero byte in it (no JSON
-// holds one), while the cuts read it as a page fetch gives it (UpToZero).
-std::string Exchange(const QuerySource& source, const WebRequest& request,
-                     ExchangeRecord& record) {
-  record.sent = true;
-  FetchedPage page = source.exchange(request);
-  record.outcome = std::move(page.outcome);
-  return std::move(page.body);
-}
-
-// A body as a page fetch turns it into text: up to its first zero byte.
-std::string_view UpToZero(std::string_view body) { return body.substr(0, body.find('\0')); }
-
-// An empty number is never sent: the exchange counts as failed.
-std::string FetchForNumber(const QuerySource& source, const Text& number, const Text& address,
-                           ExchangeRecord& record) {
-  if (number.empty()) return {};
-  return Exchange(source, WebRequest{.url = address}, record);
-}
-
-bool Echoes(const Text& echoed, const Text& number) { return !number.empty() && echoed == number; }
-
-struct Exchanges {
-  ExchangeRecord detection;
-  ExchangeRecord trace;
-  std::string reply;  // the trace reply as fetched, UTF-8, zero bytes and all
-  Text replyText;     // the web endpoints' trace reply in code page 936, which the methods read
-  Text echoedNumber;  // as cut from replyText
+// What one source was asked and what it said.
+struct Asked {
+  const SourceSettings* settings = nullptr;
+  CourierCoding coding = CourierCoding::Kuaidi100;
+  SourceAnswer answer;
+  std::vector<CompanyCandidate> candidates;  // in the source's codes
+  bool detectionRan = false;
 };
 
-void DetectOnWeb(const QuerySource& source, const SourceSettings& settings, const Text& number,
-                 QueryResult& result, Exchanges& exchanges) {
-  const std::string detection = FetchForNumber(
-      source, number, Query_DetectionAddress(settings.base, number), exchanges.detection);
-  // Cut as fetched: the code is the service's own UTF-8, as it goes back out.
-  result.companyCode = Text_Between(UpToZero(detection), "[{\"comCode\":\"", "\",\"id\":\"");
-  DetectionFacts facts = Reply_ReadDetection(detection);
-  result.candidates = std::move(facts.candidates);
-  exchanges.detection.unreadable = !facts.readable;
+bool Fails(const SourceAnswer& answer, FailureKind kind) {
+  return answer.failure && answer.failure->kind == kind;
 }
 
-void TraceOnWeb(const QuerySource& source, const SourceSettings& settings, QueryResult& result,
-                const QueryOptions& options, Exchanges& exchanges) {
-  const Text number = source.number();
-  Text address = Query_TraceAddress(settings.base, result.companyCode, number);
-  if (!options.phone.empty()) address += "&phone=" + Query_PercentEncode(options.phone);
-  exchanges.reply = FetchForNumber(source, number, address, exchanges.trace);
-  result.trace = Reply_ReadTrace(exchanges.reply);
-  // The one conversion to code page 936, for the echo's cut and the methods.
-  exchanges.replyText = Code_Utf8ToAnsi(UpToZero(exchanges.reply));
-  exchanges.echoedNumber = Text_Between(exchanges.replyText, "\"nu\":\"", "\",\"");
+// The code a source asks for a courier by: its own code for a courier the
+// directory knows, the value unchanged for one it does not; nothing when the
+// courier has no code at that source.
+std::optional<std::string> CodeFor(CourierCoding coding, const std::string& value) {
+  const Courier* courier = CourierDirectory::BuiltIn().Find(value);
+  if (!courier) return value;
+  std::string code = Courier_CodeIn(coding, *courier);
+  if (code.empty()) return std::nullopt;
+  return code;
 }
 
-// Detection of the official API; a refusal ends the query before the trace.
-std::optional<QueryFailure> DetectOfficially(const QuerySource& source,
-                                             const SourceSettings& settings, const Text& number,
-                                             QueryResult& result, Exchanges& exchanges) {
-  const std::string reply = FetchForNumber(
-      source, number, Official_DetectionAddress(settings.base, number, settings.official.key),
-      exchanges.detection);
-  OfficialDetection detection = Official_ReadDetection(reply);
-  if (auto& refusal = detection.refusal) {
-    refusal->kind = FailureKind::Credentials;
-    return refusal;
+void DetectThenTrace(SourceConversation& conversation, Asked& asked) {
+  SourceDetection detection = conversation.Detect();
+  asked.detectionRan = true;
+  asked.candidates = std::move(detection.candidates);
+  if (detection.failure) {
+    asked.answer = SourceAnswer{};
+    asked.answer.failure = std::move(detection.failure);
+    return;
   }
-  result.candidates = std::move(detection.candidates);
-  exchanges.detection.unreadable = !detection.readable;
-  if (!result.candidates.empty()) result.companyCode = result.candidates.front().code;
-  return std::nullopt;
+  asked.answer = conversation.Trace(detection.courier);
 }
 
-std::optional<QueryFailure> TraceOfficially(const QuerySource& source,
-                                            const SourceSettings& settings, QueryResult& result,
-                                            const QueryOptions& options, Exchanges& exchanges) {
-  if (source.number().empty()) return std::nullopt;
-  const std::optional<WebRequest> request =
-      Official_QueryRequest(settings.base, settings.official, result.companyCode,
-                            source.numberAsGiven(), options.phone);
-  if (!request) return QueryFailure{.kind = FailureKind::Credentials, .notSigned = true};
-  exchanges.reply = Exchange(source, *request, exchanges.trace);
-  result.trace = Reply_ReadTrace(exchanges.reply);
-  exchanges.echoedNumber = Code_Utf8ToAnsi(result.trace.number.value_or(std::string()));
-  return Official_ReadRefusal(exchanges.reply);
+// A named courier is asked for alone and never replaced. A learnt one is
+// asked for alone too; only when it knows no trace does detection run, and
+// the trace is asked again when detection names another courier.
+void Converse(SourceConversation& conversation, const QueryOptions& options, Asked& asked) {
+  if (options.company) {
+    if (std::optional<std::string> code = CodeFor(asked.coding, *options.company)) {
+      asked.answer = conversation.Trace(*code);
+    } else {
+      asked.answer.failure = QueryFailure{.kind = FailureKind::NoCompany};
+    }
+    return;
+  }
+  if (options.learntCompany) {
+    if (std::optional<std::string> code = CodeFor(asked.coding, *options.learntCompany)) {
+      asked.answer = conversation.Trace(*code);
+      if (!Fails(asked.answer, FailureKind::NotFound)) return;
+      SourceDetection detection = conversation.Detect();
+      asked.detectionRan = true;
+      asked.candidates = std::move(detection.candidates);
+      if (detection.failure || detection.courier.empty() || detection.courier == *code) return;
+      asked.answer = conversation.Trace(detection.courier);
+      return;
+    }
+  }
+  DetectThenTrace(conversation, asked);
+}
+
+// A courier that asks for phone digits gives nothing without them: an empty
+// answer then says the digits are missing, whatever source gave it.
+void ExplainEmptyAnswer(Asked& asked, const QueryOptions& options, const std::string& number) {
+  if (number.empty() || !options.phone.empty() || !Fails(asked.answer, FailureKind::NotFound)) {
+    return;
+  }
+  const Courier* courier = Courier_OfCode(asked.coding, asked.answer.courier);
+  if (courier && courier->asksForPhone) asked.answer.failure->kind = FailureKind::PhoneRequired;
+}
+
+Asked AskSource(const SourceSettings& settings, const QueryOptions& options,
+                const QuerySource& input, const std::string& number) {
+  const TraceSource& source = TraceSource_Of(settings.id);
+  const SourceCall call{input, settings, options.phone, options.sessions.get()};
+  std::unique_ptr<SourceConversation> conversation = source.Start(call);
+  Asked asked{&settings, source.Coding(), {}, {}, false};
+  Converse(*conversation, options, asked);
+  if (Fails(asked.answer, FailureKind::Blocked) && conversation->RenewAfterRefusal()) {
+    const bool detectionRan = asked.detectionRan;
+    asked = Asked{&settings, source.Coding(), {}, {}, false};
+    Converse(*conversation, options, asked);
+    asked.detectionRan = asked.detectionRan || detectionRan;
+  }
+  ExplainEmptyAnswer(asked, options, number);
+  return asked;
+}
+
+// When every source failed: the phone digits if any source asked for them,
+// else that no trace is known if any source said so, else the first source's
+// reason.
+QueryFailure ReportedFailure(const std::vector<Asked>& failed) {
+  for (FailureKind kind : {FailureKind::PhoneRequired, FailureKind::NotFound}) {
+    for (const Asked& asked : failed) {
+      if (Fails(asked.answer, kind)) return *asked.answer.failure;
+    }
+  }
+  return *failed.front().answer.failure;
+}
+
+// A courier of a source's coding as the facts name it: the tracking
+// service's code where the directory maps it, the source's own otherwise.
+std::string FactCode(CourierCoding coding, const std::string& code) {
+  if (coding == CourierCoding::Kuaidi100) return code;
+  const Courier* courier = Courier_OfCode(coding, code);
+  return courier ? courier->kuaidi100Code : code;
+}
+
+std::vector<CompanyCandidate> FactCandidates(const Asked& asked) {
+  std::vector<CompanyCandidate> candidates;
+  for (const CompanyCandidate& candidate : asked.candidates) {
+    candidates.push_back({FactCode(asked.coding, candidate.code), candidate.name});
+  }
+  return candidates;
+}
+
+// The couriers whose number patterns the number fits, for a user to choose
+// from when no source could tell: guesses, never queried by themselves.
+std::vector<CompanyCandidate> GuessedCandidates(const std::string& number) {
+  std::vector<CompanyCandidate> candidates;
+  for (const CourierGuess& guess : CourierDirectory::BuiltIn().Guess(number)) {
+    candidates.push_back({guess.courier->kuaidi100Code, guess.courier->name});
+  }
+  return candidates;
+}
+
+void FillFacts(QueryResult& result, const Asked& last) {
+  const SourceAnswer& answer = last.answer;
+  result.source = std::string(Source_Name(last.settings->id));
+  result.companyCode = FactCode(last.coding, answer.courier);
+  if (const Courier* courier = Courier_OfCode(last.coding, answer.courier)) {
+    result.companyName = courier->name;
+  }
+  result.candidates = FactCandidates(last);
+  result.trace = answer.reply;
+  result.entries = answer.entries;
+  result.state = answer.state;
+  result.delivered = answer.delivered;
+  result.matched = answer.echoed;
 }
 
 }  // namespace
 
-QueryResult Query_Perform(QueryKind kind, const QueryOptions& options,
-                          const QuerySource& source) {
+QueryResult Query_Perform(QueryKind kind, const QueryOptions& options, const QuerySource& input) {
   QueryResult result;
   result.kind = kind;
-  const Text firstNumber = source.number();
-  result.number = source.numberAsGiven();
-  const SourceSettings settings =
-      options.sources.empty() ? Source_BuiltIn(SourceId::Kuaidi100) : options.sources.front();
-  const bool official = settings.id == SourceId::Kuaidi100Official;
+  result.number = input.numberAsGiven();
+  const std::vector<SourceSettings> sources =
+      options.sources.empty() ? std::vector{Source_BuiltIn(SourceId::Kuaidi100)} : options.sources;
 
-  Exchanges exchanges;
-  std::optional<QueryFailure> refusal;
-  if (options.company) {
-    result.companyCode = *options.company;
-  } else if (official) {
-    refusal = DetectOfficially(source, settings, firstNumber, result, exchanges);
+  // Each source in turn until one answers.
+  std::optional<Asked> answered;
+  std::vector<Asked> failed;
+  for (const SourceSettings& settings : sources) {
+    Asked asked = AskSource(settings, options, input, result.number);
+    result.detectionRan = result.detectionRan || asked.detectionRan;
+    if (!asked.answer.failure) {
+      answered = std::move(asked);
+      break;
+    }
+    failed.push_back(std::move(asked));
+  }
+  for (const Asked& asked : failed) {
+    result.attempts.push_back(
+        {std::string(Source_Name(asked.settings->id)), *asked.answer.failure});
+  }
+
+  const Asked& last = answered ? *answered : failed.back();
+  FillFacts(result, last);
+  if (answered) {
+    const PickupFacts pickup =
+        Pickup_Read(result.entries, result.delivered, last.answer.waitsForPickup);
+    result.awaitingPickup = pickup.awaiting;
+    result.pickupCode = pickup.code;
   } else {
-    DetectOnWeb(source, settings, firstNumber, result, exchanges);
-  }
-  if (!refusal && official && !firstNumber.empty() && result.companyCode.empty() &&
-      !Failure_OfExchange(exchanges.detection)) {
-    refusal = QueryFailure{.kind = exchanges.detection.unreadable ? FailureKind::Unreadable
-                                                                  : FailureKind::NoCompany};
-  }
-  if (!refusal) {
-    if (official) {
-      refusal = TraceOfficially(source, settings, result, options, exchanges);
-    } else {
-      TraceOnWeb(source, settings, result, options, exchanges);
+    result.failure = ReportedFailure(failed);
+    if (result.failure->kind == FailureKind::NoCompany && result.candidates.empty()) {
+      result.candidates = GuessedCandidates(result.number);
     }
   }
 
-  const Text number = source.number();
-  result.matched = !refusal && Echoes(exchanges.echoedNumber, number);
   if (result.matched) {
     for (QueryMethod method : {QueryMethod::One, QueryMethod::Two}) {
-      if (!source.methodChecked(method)) continue;
-      result.methods.push_back(
-          official ? Method_RunByMemberName(method, result.trace)
-                   : Method_RunPattern(method, exchanges.replyText, source.regex));
+      if (!input.methodChecked(method)) continue;
+      const std::optional<Text>& subject = last.answer.patternSubject;
+      result.methods.push_back(subject ? Method_RunPattern(method, *subject, input.regex)
+                                       : Method_RunOverEntries(method, result.entries));
     }
-  } else {
-    result.failure = refusal ? *refusal
-                             : Failure_OfMismatch(result, source.numberAsGiven(),
-                                                  exchanges.detection, exchanges.trace,
-                                                  exchanges.reply, options.company.has_value());
-  }
-  // The report goes by the cut echo alone, but a reply that is not the
-  // service's JSON gave no facts: the query failed all the same.
-  if (result.matched && !result.trace.readable) {
-    result.failure = QueryFailure{.kind = FailureKind::Unreadable};
   }
   Secret_MaskResult(result, SecretMask(Secret_OfOptions(options)));
   return result;

@@ -1,6 +1,7 @@
 #pragma once
 // The query procedure: reads the number and the method choice from its
-// source, asks the tracking service, and returns what it found as one value.
+// source, asks the sources of traces in order until one answers (the next
+// one is asked whenever one fails), and returns what it found as one value.
 // It writes nothing; the report is rendered from the value
 // (query/report_render.h).
 

@@ -1,6 +1,6 @@
 #pragma once
-// The facts of one query, as one value: what was asked, what the two
-// replies said, and what each method run shows. The report, the command
+// The facts of one query, as one value: what was asked, which sources were
+// asked, what the one that answered said, and what each method run shows. The report, the command
 // line's JSON, the watch list and the notifications are made from this
 // value; nothing reads a report back.
 //
@@ -71,18 +71,40 @@ struct SourceAttempt {
 struct QueryResult {
   QueryKind kind = QueryKind::Button;
   std::string number;                       // as given, read before the first request
-  std::string companyCode;                  // as cut from the detection reply, or as given
+  // The courier: as cut from the tracking service's detection reply, as the
+  // user gave it, or another source's code as the directory maps it to the
+  // tracking service's (that source's own code when the directory has none).
+  std::string companyCode;
+  // The courier's Chinese name in the courier directory; nothing when the
+  // directory does not know the courier.
+  std::optional<std::string> companyName;
+  // The couriers detection offered, or, when no source could tell the
+  // courier, those whose number patterns the number fits (guesses only).
   std::vector<CompanyCandidate> candidates;
+  // Detection was asked of a source: the courier was not known, or the
+  // learnt one knew no trace (so the caller may forget it).
+  bool detectionRan = false;
+  // The tracking service's trace reply, member by member, when one of its
+  // sources answered last; empty otherwise.
   TraceReplyFacts trace;
-  // The reply echoed the number: the report shows the frames, not the error text.
+  // The facts, whatever source answered: its entries newest first, the
+  // state on the tracking service's numbering (0..14), and whether the
+  // parcel is delivered.
+  std::vector<ReplyEntry> entries;
+  std::optional<int> state;
+  bool delivered = false;
+  // The reply echoed the number, so the report shows frames rather than the
+  // error text. A reply can echo the number and still fail (a refusal).
   bool matched = false;
   std::vector<MethodRun> methods;           // in the order they ran, method one first
-  // Why the query failed: the reply did not match, or it matched but was
-  // not the service's JSON, so it gave no facts. Nothing on success.
+  // Why the query failed, when no source answered: set whenever the report
+  // shows the error text, and also for an echoing refusal or an echoing
+  // reply that is not the service's JSON (it gave no facts).
   std::optional<QueryFailure> failure;
   // The source that answered, or the last one asked when none did.
   std::string source;
-  // The sources that failed before, in the order they were asked.
+  // The sources that failed, in the order they were asked: those before the
+  // one that answered, or all of them when none did.
   std::vector<SourceAttempt> attempts;
   // The parcel waits at a station or locker for its recipient, and the
   // pickup code when the trace gives one.

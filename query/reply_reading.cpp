@@ -75,12 +75,3 @@ TraceReplyFacts Reply_ReadTrace(std::string_view reply) {
   }
   return facts;
 }
-
-std::vector<EntryText> Reply_EntryTexts(const TraceReplyFacts& trace) {
-  std::vector<EntryText> entries;
-  entries.reserve(trace.entries.size());
-  for (const ReplyEntry& entry : trace.entries) {
-    entries.push_back({entry.time.value_or(std::string()), entry.context.value_or(std::string())});
-  }
-  return entries;
-}

@@ -24,5 +24,3 @@ DetectionFacts Reply_ReadDetection(std::string_view detectionReply);
 std::vector<CompanyCandidate> Reply_ReadCandidates(std::string_view detectionReply);
 // The members of a trace reply; an item of "data" that is not an object is no entry.
 TraceReplyFacts Reply_ReadTrace(std::string_view reply);
-// The entries' times and descriptions; a member an entry lacks reads as empty.
-std::vector<EntryText> Reply_EntryTexts(const TraceReplyFacts& trace);

@@ -129,6 +129,12 @@ void Secret_MaskResult(QueryResult& result, const SecretMask& mask) {
       MaskOptional(*member, mask);
     }
   }
+  for (ReplyEntry& entry : result.entries) {
+    for (ReplyValue* member : {&entry.time, &entry.ftime, &entry.context, &entry.location}) {
+      MaskOptional(*member, mask);
+    }
+  }
+  MaskOptional(result.companyName, mask);
   for (MethodRun& run : result.methods) {
     for (ShownEntry& entry : run.entries) {
       mask.MaskGbk(entry.time);

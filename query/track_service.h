@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-// Every byte outside A-Z a-z 0-9 - . _ ~ as %XX (upper-case hex), so no typed
-// character can end or alter a query value.
+// Every byte outside A-Z a-z 0-9 - . _ ~ as %XX (upper-case hex; a space too,
+// so "+" is never ambiguous), so no typed character can end or alter a value
+// of a request address or of a form body.
 std::string Query_PercentEncode(std::string_view text);
 
 // The company-detection address of a number, and the trace address of a

@@ -1,8 +1,7 @@
 #include "watch/watch_parcel_query.h"
 
-#include "query/parcel_state.h"
+#include "query/query_facts.h"
 #include "query/query_procedure.h"
-#include "query/reply_reading.h"
 
 namespace {
 
@@ -12,9 +11,9 @@ ParcelQueryResult FactsOf(const QueryResult& result) {
     // A reply that did not match always says why; the kind is there all the same.
     facts.failure = result.failure.value_or(QueryFailure{});
   } else {
-    facts.entries = Reply_EntryTexts(result.trace);
-    facts.state = State_Number(result.trace);
-    facts.delivered = State_Delivered(result.trace);
+    facts.entries = Query_EntryTexts(result);
+    facts.state = result.state;
+    facts.delivered = result.delivered;
   }
   facts.company = result.companyCode;
   return facts;
@@ -34,6 +33,9 @@ ParcelQuery Watch_ParcelQuery(QueryOptions base) {
 }
 
 Politeness Watch_Politeness(const QueryOptions& options) {
-  const bool custom = !options.sources.empty() && options.sources.front().customBase;
-  return custom ? Politeness::CustomService : Politeness::BuiltInService;
+  // A source at its built-in address may be asked, so its floor and pause apply.
+  for (const SourceSettings& source : options.sources) {
+    if (!source.customBase) return Politeness::BuiltInService;
+  }
+  return options.sources.empty() ? Politeness::BuiltInService : Politeness::CustomService;
 }

@@ -12,6 +12,7 @@
 // replace those of `base`.
 ParcelQuery Watch_ParcelQuery(QueryOptions base);
 
-// How often the watch list may ask the first of these services: a base the
-// user chose (a mirror, a stand-in) has neither floor nor pause.
+// How often the watch list may ask these services: a base the user chose
+// (a mirror, a stand-in) has neither floor nor pause, so only a check whose
+// every source has one goes without them.
 Politeness Watch_Politeness(const QueryOptions& options);

@@ -1,6 +1,7 @@
 #include "window/app_start.h"
 
 #include "window/event_bindings.h"
+#include "window/number_memory.h"
 #include "window/timed_query_notice.h"
 #include "window/track_regex.h"
 #include "window/window_records.h"
@@ -19,4 +20,5 @@ int App_Start() {
 void App_ExitCleanup() {
   Query_ReleaseTrackRegex();
   Window_ForgetTimedRuns();
+  Window_ForgetNumbers();
 }

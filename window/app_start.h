@@ -7,5 +7,6 @@
 // App_ExitCleanup, runs the main window until no window is left, and
 // returns 0.
 int App_Start();
-// Destroys TrackRegex and forgets what the timed runs found.
+// Destroys TrackRegex and forgets what the timed runs found and what was
+// remembered for numbers.
 void App_ExitCleanup();

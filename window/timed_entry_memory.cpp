@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "query/reply_reading.h"
+#include "query/query_facts.h"
 #include "text/code_page.h"
 
 std::vector<EntryText> Query_TraceEntries(const QueryResult& result) {
-  if (result.trace.readable) return Reply_EntryTexts(result.trace);
+  if (!result.entries.empty() || result.trace.readable) return Query_EntryTexts(result);
   std::vector<EntryText> entries;
   if (!result.methods.empty()) {
     for (const ShownEntry& shown : result.methods.front().entries) {

@@ -11,8 +11,8 @@
 
 #include "query/query_result.h"
 
-// The trace entries of a run as the reply lists them (read by member name),
-// or, when the reply was not the service's JSON, what method one showed.
+// The trace entries of a run as the facts hold them, or, when the reply was
+// not the service's JSON, what method one showed.
 std::vector<EntryText> Query_TraceEntries(const QueryResult& result);
 
 class TimedEntryMemory {

@@ -22,9 +22,6 @@ struct OptionEntry {
   ApplyOption apply;
 };
 
-constexpr int WebPollingFloor = 30'000;
-constexpr int OfficialPollingFloor = 1'800'000;
-
 std::optional<int> PositiveInteger(std::string_view text) {
   int value = 0;
   const char* end = text.data() + text.size();
@@ -35,21 +32,26 @@ std::optional<int> PositiveInteger(std::string_view text) {
 
 constexpr OptionEntry optionTable[] = {
     {"service", ArgumentKind::Value, "URL",
-     "base address of the tracking service (http or https, host and port, no path)",
+     "base address of the first source asked (http or https, no path)",
      [](CliOptions& options, std::string_view value, std::string& error) {
        options.service = Cli_ServiceAddress(value, error);
      }},
+    {"source", ArgumentKind::Value, "NAME[,NAME...]",
+     "the sources to ask, in order: kuaidi100, kdniao, kuaidi100-official",
+     [](CliOptions& options, std::string_view value, std::string& error) {
+       if (auto sources = Cli_SourceNames(value, error)) options.sources = std::move(*sources);
+     }},
     {"backend", ArgumentKind::Value, "web|official",
-     "the service's web endpoints (default) or its official query API (needs a key)",
+     "kuaidi100's web endpoints (default) or its official query API (needs a key)",
      [](CliOptions& options, std::string_view value, std::string& error) {
        if (value == "web") options.backend = BackendChoice::Web;
        else if (value == "official") options.backend = BackendChoice::Official;
        else error = "--backend takes web or official, not '" + std::string(value) + "'";
      }},
-    {"company", ArgumentKind::Value, "CODE",
-     "skip detection and query the trace with this company code (e.g. yuantong)",
+    {"company", ArgumentKind::Value, "COURIER",
+     "skip detection: a courier's code at either service, its name or an alias (顺丰, SF, shunfeng)",
      [](CliOptions& options, std::string_view value, std::string& error) {
-       if (value.empty()) error = "--company needs a company code";
+       if (value.empty()) error = "--company needs a courier";
        else options.company = std::string(value);
      }},
     {"phone", ArgumentKind::Value, "DIGITS",
@@ -114,22 +116,35 @@ std::string ParseArguments(std::span<const std::string> arguments, CliOptions& o
   if (options.help) return {};
   if (!haveNumber) return "missing NUMBER (give \"\" to query the empty number)";
   if (options.count && options.everyMilliseconds == 0) return "--count needs --every";
-  if (options.everyMilliseconds > 0 && !options.service) {
-    // The built-in services block clients that ask more often than this.
-    if (options.backend == BackendChoice::Web && options.everyMilliseconds < WebPollingFloor) {
-      return "--every must be at least 30000 ms against the built-in service, which blocks "
-             "clients that poll faster";
-    }
-    if (options.backend == BackendChoice::Official &&
-        options.everyMilliseconds < OfficialPollingFloor) {
-      return "--every must be at least 1800000 ms (30 minutes) against the official API, which "
-             "locks a number queried more often";
-    }
+  if (options.backend && !options.sources.empty()) {
+    return "--source and --backend cannot both be given (--backend web is --source kuaidi100)";
   }
   return {};
 }
 
 }  // namespace
+
+std::optional<std::vector<SourceId>> Cli_SourceNames(std::string_view value, std::string& error) {
+  std::vector<SourceId> sources;
+  std::string_view rest = value;
+  while (true) {
+    const size_t comma = rest.find(',');
+    const std::string_view name = rest.substr(0, comma);
+    const std::optional<SourceId> id = Source_FromName(name);
+    if (!id) {
+      error = "--source takes kuaidi100, kdniao or kuaidi100-official, separated by commas, not '" +
+              std::string(value) + "'";
+      return std::nullopt;
+    }
+    if (std::find(sources.begin(), sources.end(), *id) != sources.end()) {
+      error = "--source names " + std::string(name) + " twice";
+      return std::nullopt;
+    }
+    sources.push_back(*id);
+    if (comma == std::string_view::npos) return sources;
+    rest.remove_prefix(comma + 1);
+  }
+}
 
 bool Cli_IsPhoneDigits(std::string_view value) {
   return value.size() == 4 &&
@@ -170,29 +185,35 @@ CliParseResult Cli_Parse(const std::vector<std::string>& arguments) {
 
 std::string Cli_UsageText() {
   std::string text =
-      "Usage: parcora-query [--service URL] [--backend web|official] [--company CODE]\n"
-      "                     [--phone DIGITS] [--method 1|2|both|none] [--encoding utf-8|gbk]\n"
-      "                     [--every MS [--count N]] [--json] NUMBER\n"
+      "Usage: parcora-query [--service URL] [--source NAME[,NAME...]] [--backend web|official]\n"
+      "                     [--company COURIER] [--phone DIGITS] [--method 1|2|both|none]\n"
+      "                     [--encoding utf-8|gbk] [--every MS [--count N]] [--json] NUMBER\n"
       "\n"
       "Looks up a courier tracking number and prints the report the window would show.\n"
       "An empty NUMBER (\"\") queries the empty number; \"--\" ends the options.\n"
       "\n";
   for (const OptionEntry& entry : optionTable) {
-    text += Cli_UsageLine(entry.name, entry.argument, entry.valueName, entry.meaning, 26);
+    text += Cli_UsageLine(entry.name, entry.argument, entry.valueName, entry.meaning, 28);
   }
   text +=
       "\n"
       "When the error text is written, standard error says why in one line.\n"
-      "Against the built-in services --every is at least 30000 ms (web) or 1800000 ms\n"
-      "(official); after a failed run the next waits twice as long (at most an hour),\n"
-      "and the runs end by themselves once the parcel is delivered.\n"
+      "Without --source or --backend the sources are those of\n"
+      "$XDG_CONFIG_HOME/parcora/sources.toml, in its order, or else kuaidi100 alone;\n"
+      "when a source fails the next is asked, and each failure is said on standard error.\n"
+      "Against the built-in services --every is at least 30000 ms (1800000 ms with\n"
+      "kuaidi100-official); after a failed run the next waits twice as long (at most an\n"
+      "hour), and the runs end by themselves once the parcel is delivered.\n"
       "\n"
-      "The official API reads its account from PARCORA_KD100_CUSTOMER and PARCORA_KD100_KEY,\n"
-      "or else from $XDG_CONFIG_HOME/parcora/official-api (lines customer=... and key=...),\n"
-      "which only its owner may read.\n"
+      "The official API reads its account from the sources file, or else from\n"
+      "PARCORA_KD100_CUSTOMER and PARCORA_KD100_KEY, or else from\n"
+      "$XDG_CONFIG_HOME/parcora/official-api (lines customer=... and key=...), which only\n"
+      "its owner may read.\n"
       "\n"
-      "Exit status: 0 when the service echoed the number in a reply it could read,\n"
-      "1 when the query failed (the error text was written, or the reply was not the\n"
-      "service's JSON; after --every, the last run decides), 2 for a usage error.\n";
+      "The couriers --company knows are listed by 'parcora-query couriers [--json] [--names]'.\n"
+      "\n"
+      "Exit status: 0 when a source answered, 1 when none did (the error text was written,\n"
+      "the service refused this client, or the reply was not the service's JSON; after\n"
+      "--every, the last run decides), 2 for a usage error.\n";
   return text;
 }

@@ -4,7 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "query/source_settings.h"
 
 enum class MethodChoice { One, Two, Both, None };
 enum class BackendChoice { Web, Official };
@@ -12,9 +15,10 @@ enum class OutputEncoding { Utf8, Gbk };
 
 struct CliOptions {
   std::string number;                  // UTF-8, as given on the command line
-  std::optional<std::string> service;  // replaces the chosen backend's built-in base address
-  BackendChoice backend = BackendChoice::Web;
-  std::optional<std::string> company;  // skips detection
+  std::optional<std::string> service;  // replaces the first chosen source's base address
+  std::optional<BackendChoice> backend;  // --backend: one source, kuaidi100 or kuaidi100-official
+  std::vector<SourceId> sources;       // --source: the sources in order; empty: not given
+  std::optional<std::string> company;  // a courier's code, name or alias; skips detection
   std::string phone;                   // four ASCII digits, or empty
   MethodChoice method = MethodChoice::One;  // method one, as the window starts
   OutputEncoding encoding = OutputEncoding::Utf8;
@@ -30,6 +34,10 @@ struct CliParseResult {
 };
 
 CliParseResult Cli_Parse(const std::vector<std::string>& arguments);
+
+// The sources of a --source value, "kuaidi100,kdniao": each name once; nothing,
+// with one line in `error`, for any other value.
+std::optional<std::vector<SourceId>> Cli_SourceNames(std::string_view value, std::string& error);
 
 // Exactly four ASCII digits, as --phone takes them.
 bool Cli_IsPhoneDigits(std::string_view value);

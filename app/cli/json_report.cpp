@@ -12,7 +12,10 @@ namespace {
 // Keeps the members in the order the output promises.
 using Json = nlohmann::ordered_json;
 
-Json OrNull(const ReplyValue& value) { return value ? Json(*value) : Json(nullptr); }
+template <typename T>
+Json OrNull(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
 
 std::string Dumped(const Json& value) {
   // Bytes that are not UTF-8 (a broken reply) come out as U+FFFD instead of
@@ -44,9 +47,9 @@ std::string MethodsShown(const QueryResult& result) {
   return methods + "]";
 }
 
-Json ReplyEntries(const TraceReplyFacts& trace) {
+Json Entries(const std::vector<ReplyEntry>& facts) {
   Json entries = Json::array();
-  for (const ReplyEntry& entry : trace.entries) {
+  for (const ReplyEntry& entry : facts) {
     entries.push_back({{"time", OrNull(entry.time)},
                        {"ftime", OrNull(entry.ftime)},
                        {"context", OrNull(entry.context)},
@@ -65,10 +68,22 @@ Json Candidates(const QueryResult& result) {
   return candidates;
 }
 
-Json State(const TraceReplyFacts& trace) {
-  const std::optional<int> state = State_Number(trace);
+Json State(const std::optional<int>& state) {
   if (!state) return nullptr;
   return {{"number", *state}, {"name", State_Name(*state)}};
+}
+
+Json Error(const QueryFailure& failure, const std::string& number) {
+  return {{"kind", Failure_KindName(failure.kind)},
+          {"message", Cli_DescribeFailure(failure, number)}};
+}
+
+Json Attempts(const QueryResult& result) {
+  Json attempts = Json::array();
+  for (const SourceAttempt& attempt : result.attempts) {
+    attempts.push_back({{"source", attempt.source}, {"error", Error(attempt.failure, result.number)}});
+  }
+  return attempts;
 }
 
 }  // namespace
@@ -86,13 +101,15 @@ std::string Cli_JsonDocument(const QueryResult& result) {
   member("company", Dumped(result.companyCode));
   member("matched", result.matched ? "true" : "false");
   member("candidates", Dumped(Candidates(result)));
-  member("state", Dumped(State(result.trace)));
-  member("delivered", State_Delivered(result.trace) ? "true" : "false");
+  member("state", Dumped(State(result.state)));
+  member("delivered", result.delivered ? "true" : "false");
   member("methods", MethodsShown(result));
-  member("entries", Dumped(ReplyEntries(result.trace)));
-  if (result.failure) {
-    member("error", Dumped({{"kind", Failure_KindName(result.failure->kind)},
-                            {"message", Cli_DescribeFailure(*result.failure, result.number)}}));
-  }
+  member("entries", Dumped(Entries(result.entries)));
+  member("source", Dumped(result.source));
+  member("attempts", Dumped(Attempts(result)));
+  member("companyName", Dumped(OrNull(result.companyName)));
+  member("awaitingPickup", result.awaitingPickup ? "true" : "false");
+  member("pickupCode", Dumped(OrNull(result.pickupCode)));
+  if (result.failure) member("error", Dumped(Error(*result.failure, result.number)));
   return document + "}\n";
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The --json output: one document per query run, in UTF-8, made from the
 // query's result. "methods" holds what each method's frame shows; "entries"
-// the trace reply's entries read by member name.
+// the trace's entries as the facts hold them, whatever source answered;
+// "source" the source that answered (or was asked last) and "attempts" each
+// one that failed, with its reason.
 
 #include <string>
 

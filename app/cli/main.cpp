@@ -4,6 +4,7 @@
 
 #include "cli_options.h"
 #include "console_output.h"
+#include "couriers_command.h"
 #include "query_session.h"
 #include "watch_command.h"
 
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   if (!arguments.empty() && arguments[0] == "watch") {
     return Cli_RunWatch({arguments.begin() + 1, arguments.end()});
+  }
+  if (!arguments.empty() && arguments[0] == "couriers") {
+    return Cli_RunCouriers({arguments.begin() + 1, arguments.end()});
   }
   CliParseResult parsed = Cli_Parse(arguments);
   if (parsed.options.help) {

@@ -11,9 +11,11 @@ std::string Refusing(const std::string& path, const std::string& why) {
   return "refusing " + path + ": " + why;
 }
 
-std::string DescribeRefusal(const OfficialAccountLookup& lookup) {
-  const std::string& path = lookup.path;
-  switch (lookup.fileProblem) {
+}  // namespace
+
+std::string Cli_DescribeFileRefusal(const std::string& path, PrivateFileProblem problem,
+                                    int systemError) {
+  switch (problem) {
     case PrivateFileProblem::OpenToOthers:
       return Refusing(path, "group or others may read it; make it yours alone (chmod 600 " + path +
                                 ")");
@@ -31,11 +33,9 @@ std::string DescribeRefusal(const OfficialAccountLookup& lookup) {
       break;
   }
   std::string line = "cannot read " + path;
-  if (lookup.systemError != 0) line += std::string(" (") + std::strerror(lookup.systemError) + ")";
+  if (systemError != 0) line += std::string(" (") + std::strerror(systemError) + ")";
   return line;
 }
-
-}  // namespace
 
 std::string Cli_DescribeAccountProblem(const OfficialAccountLookup& lookup) {
   switch (lookup.problem) {
@@ -46,15 +46,9 @@ std::string Cli_DescribeAccountProblem(const OfficialAccountLookup& lookup) {
     case AccountProblem::NoFolder:
       return Needed + " (neither XDG_CONFIG_HOME nor HOME names a folder for an account file)";
     case AccountProblem::FileRefused:
-      return DescribeRefusal(lookup);
+      return Cli_DescribeFileRefusal(lookup.path, lookup.fileProblem, lookup.systemError);
     case AccountProblem::Incomplete:
       return lookup.path + " needs both a customer=... line and a key=... line";
   }
   return {};
-}
-
-CredentialsLookup Cli_LoadOfficialCredentials() {
-  const OfficialAccountLookup lookup = Config_OfficialAccount();
-  if (!lookup.account) return {std::nullopt, Cli_DescribeAccountProblem(lookup)};
-  return {*lookup.account, {}};
 }

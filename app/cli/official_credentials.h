@@ -10,12 +10,9 @@
 #include "config/official_account.h"
 #include "query/source_settings.h"
 
-struct CredentialsLookup {
-  std::optional<OfficialAccount> credentials;
-  std::string error;  // one line for a person; never holds the key
-};
-
-CredentialsLookup Cli_LoadOfficialCredentials();
+// Why a private file (an account file, the sources file) is refused.
+std::string Cli_DescribeFileRefusal(const std::string& path, PrivateFileProblem problem,
+                                    int systemError);
 
 // The line for a lookup that found no account.
 std::string Cli_DescribeAccountProblem(const OfficialAccountLookup& lookup);

@@ -3,7 +3,6 @@
 #include "console_output.h"
 #include "failure_words.h"
 #include "json_report.h"
-#include "query/parcel_state.h"
 #include "query/query_procedure.h"
 #include "query/report_render.h"
 #include "source_choice.h"
@@ -12,7 +11,7 @@
 
 namespace {
 
-constexpr int StatusEchoed = 0;
+constexpr int StatusAnswered = 0;
 constexpr int StatusFailed = 1;
 constexpr int StatusUsageError = 2;
 
@@ -36,17 +35,27 @@ QueryResult RunOnce(const CliOptions& options, const QueryOptions& queryOptions,
     WriteReport(result, options.encoding);
   }
   Cli_Flush();
+  // With more than one source, each one that failed says why; the reason of
+  // the query as a whole comes last.
+  if (queryOptions.sources.size() > 1) {
+    for (const SourceAttempt& attempt : result.attempts) {
+      Cli_Say(attempt.source + ": " + Cli_DescribeFailure(attempt.failure, result.number));
+    }
+  }
   if (result.failure) Cli_Say(Cli_DescribeFailure(*result.failure, result.number));
   return result;
 }
 
 // The options of the query itself; empty with `error` set when the chosen
-// service's account cannot be had.
+// sources cannot be had or --every asks one of them too often.
 std::optional<QueryOptions> QueryOptionsOf(const CliOptions& options, std::string& error) {
-  std::optional<SourceSettings> source = Cli_ChosenSource(options.backend, options.service, error);
-  if (!source) return std::nullopt;
+  std::optional<std::vector<SourceSettings>> sources =
+      Cli_ChosenSources(options.sources, options.backend, options.service, error);
+  if (!sources) return std::nullopt;
+  error = Cli_PollingFloorError(*sources, options.everyMilliseconds);
+  if (!error.empty()) return std::nullopt;
   QueryOptions queryOptions;
-  queryOptions.sources = {std::move(*source)};
+  queryOptions.sources = std::move(*sources);
   queryOptions.company = options.company;
   queryOptions.phone = options.phone;
   return queryOptions;
@@ -65,21 +74,22 @@ int Cli_RunQueries(const CliOptions& options) {
   const bool methodOne = options.method == MethodChoice::One || options.method == MethodChoice::Both;
   const bool methodTwo = options.method == MethodChoice::Two || options.method == MethodChoice::Both;
   const QuerySource source = Query_FixedSource(options.number, methodOne, methodTwo);
-  int status = StatusEchoed;
+  int status = StatusAnswered;
   if (options.everyMilliseconds > 0) {
     Cli_RunEvery(options.everyMilliseconds, options.count, [&] {
       const QueryResult result = RunOnce(options, *queryOptions, source, QueryKind::Timed);
-      status = result.failure ? StatusFailed : StatusEchoed;
+      status = result.failure ? StatusFailed : StatusAnswered;
       if (result.failure) return TickVerdict::Failed;
-      if (State_Delivered(result.trace)) {
+      if (result.delivered) {
         Cli_Say("the parcel is delivered; no more runs");
         return TickVerdict::Finished;
       }
       return TickVerdict::Succeeded;
     });
   } else {
-    status = RunOnce(options, *queryOptions, source, QueryKind::Button).failure ? StatusFailed
-                                                                                : StatusEchoed;
+    status = RunOnce(options, *queryOptions, source, QueryKind::Button).failure
+                 ? StatusFailed
+                 : StatusAnswered;
   }
   return status;
 }

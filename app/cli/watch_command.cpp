@@ -131,12 +131,13 @@ int Cli_RunWatch(const std::vector<std::string>& arguments) {
   QueryOptions queryOptions;
   if (options.command == WatchCommand::Check) {
     std::string error;
-    std::optional<SourceSettings> source = Cli_ChosenSource(options.backend, options.service, error);
-    if (!source) {
+    std::optional<std::vector<SourceSettings>> sources =
+        Cli_ChosenSources(options.sources, options.backend, options.service, error);
+    if (!sources) {
       Cli_Say(error);
       return StatusUsageError;
     }
-    queryOptions.sources = {std::move(*source)};
+    queryOptions.sources = std::move(*sources);
   }
 
   const bool writes =

@@ -58,15 +58,20 @@ constexpr OptionEntry optionTable[] = {
     {"notify", ArgumentKind::None, "", Bit(WatchCommand::Check),
      "check: one desktop notification per parcel with new entries",
      [](WatchOptions& options, std::string_view, std::string&) { options.notify = true; }},
+    {"source", ArgumentKind::Value, "NAME[,NAME...]", Bit(WatchCommand::Check),
+     "check: the sources to ask, in order, as for a query",
+     [](WatchOptions& options, std::string_view value, std::string& error) {
+       if (auto sources = Cli_SourceNames(value, error)) options.sources = std::move(*sources);
+     }},
     {"backend", ArgumentKind::Value, "web|official", Bit(WatchCommand::Check),
-     "check: the service to ask (default web)",
+     "check: the one service to ask (default: as the sources file says)",
      [](WatchOptions& options, std::string_view value, std::string& error) {
        if (value == "web") options.backend = BackendChoice::Web;
        else if (value == "official") options.backend = BackendChoice::Official;
        else error = "--backend takes web or official, not '" + std::string(value) + "'";
      }},
     {"service", ArgumentKind::Value, "URL", Bit(WatchCommand::Check),
-     "check: base address of the backend's service; no pause and no 30-minute floor",
+     "check: base address of the first source; no pause and no 30-minute floor for it",
      [](WatchOptions& options, std::string_view value, std::string& error) {
        options.service = Cli_ServiceAddress(value, error);
      }},
@@ -130,6 +135,9 @@ std::string ParseArguments(std::span<const std::string> arguments, WatchOptions&
     if (options.number.empty()) return "NUMBER must not be empty";
     if (!Cli_IsUtf8(options.number)) return Cli_NotUtf8Number();
   }
+  if (options.backend && !options.sources.empty()) {
+    return "--source and --backend cannot both be given";
+  }
   return {};
 }
 
@@ -151,7 +159,8 @@ std::string Cli_WatchUsageText() {
       "       parcora-query watch list [--json]\n"
       "       parcora-query watch remove NUMBER\n"
       "       parcora-query watch history NUMBER [--json]\n"
-      "       parcora-query watch check [--json] [--notify] [--backend web|official] [--service URL]\n"
+      "       parcora-query watch check [--json] [--notify] [--source NAME[,NAME...]]\n"
+      "                                 [--backend web|official] [--service URL]\n"
       "Every command also takes --db PATH.\n"
       "\n"
       "Keeps a list of parcels and every trace entry seen for them. 'check' queries the\n"

@@ -20,8 +20,9 @@ struct WatchOptions {
   std::optional<std::string> phone;
   bool json = false;    // list, history, check
   bool notify = false;  // check
-  BackendChoice backend = BackendChoice::Web;  // check
-  std::optional<std::string> service;   // check: replaces the backend's built-in base address
+  std::optional<BackendChoice> backend;  // check: one source, as for a query
+  std::vector<SourceId> sources;        // check: --source, the sources in order
+  std::optional<std::string> service;   // check: replaces the first source's base address
   bool help = false;
 };
 

@@ -7,6 +7,8 @@
 #include "watch/watch_parcel_query.h"
 #include "window/app_start.h"
 #include "window/qt/qt_runtime.h"
+#include "window/qt/query_assistance.h"
+#include "window/qt/source_check_job.h"
 #include "window/qt/watch_check_job.h"
 #include "window/qt/watch_list_access.h"
 #include "window/window_runtime.h"
@@ -24,18 +26,24 @@ int main(int argc, char* argv[]) {
   watchList.makeQuery = [] { return Watch_ParcelQuery(Window_Settings().query); };
   watchList.politeness = Watch_Politeness(settings.query);
   auto access = std::make_unique<WatchListAccess>(runtime, std::move(watchList));
+  // Made after the watch list's access, so its entries follow the list's
+  // in the number box's menu.
+  auto assistance = std::make_unique<QueryAssistance>(runtime);
   App_Start();
+  assistance.reset();
   access.reset();
   Ui_RunExitRoutines();
   Ui_SetRuntime(nullptr);
-  if (runtime.FetchStillRunning() || WatchCheckJob::AnyRunning()) {
-    // The window was closed while a page was on its way or the watch list
+  if (runtime.FetchStillRunning() || WatchCheckJob::AnyRunning() || SourceCheckJob::AnyRunning()) {
+    // The window was closed while a page was on its way, the watch list
     // was being checked (each parcel is stored whole, so stopping loses at
-    // most the one being asked). Nothing is left to do with either, so the
-    // program ends now instead of waiting for the network.
+    // most the one being asked) or a source was being checked for the
+    // settings. Nothing is left to do with any of them, so the program ends
+    // now instead of waiting for the network.
     std::fflush(nullptr);
     std::_Exit(0);
   }
   WatchCheckJob::JoinAll();
+  SourceCheckJob::JoinAll();
   return 0;
 }

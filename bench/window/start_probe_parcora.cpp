@@ -3,6 +3,8 @@
 #include "first_paint_reporter.h"
 #include "window/app_start.h"
 #include "window/qt/qt_runtime.h"
+#include "window/qt/query_assistance.h"
+#include "window/qt/watch_list_access.h"
 #include "window/window_runtime.h"
 
 int main(int argc, char* argv[]) {
@@ -11,6 +13,9 @@ int main(int argc, char* argv[]) {
   application.installEventFilter(&reporter);
   QtRuntime runtime;
   Ui_SetRuntime(&runtime);
+  // What the program adds around the main window's record.
+  WatchListAccess access(runtime, WatchWindowSetup{});
+  QueryAssistance assistance(runtime);
   App_Start();
   Ui_RunExitRoutines();
   Ui_SetRuntime(nullptr);

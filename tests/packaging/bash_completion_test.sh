@@ -46,9 +46,9 @@ check() {
 }
 
 nl=$'\n'
-check "first word: the watch command" "watch" ""
+check "first word: the commands" "watch${nl}couriers" ""
 check "options of a query" \
-  "--backend$nl--company$nl--count$nl--encoding$nl--every$nl--help$nl--json$nl--method$nl--phone$nl--service" "--"
+  "--backend$nl--company$nl--count$nl--encoding$nl--every$nl--help$nl--json$nl--method$nl--phone$nl--service$nl--source" "--"
 check "an option by its start" "--encoding$nl--every" "--e"
 check "values of --backend" "web${nl}official" --backend ""
 check "values of --method" "1${nl}2${nl}both${nl}none" --json --method ""
@@ -58,7 +58,7 @@ check "no values for a free value" "" --every ""
 check "no options after --" "" -- --
 check "the watch commands" "add${nl}list${nl}remove${nl}history${nl}check" watch ""
 check "options of watch add" "--company$nl--db$nl--help$nl--name$nl--phone" watch add YT1 --
-check "options of watch check" "--backend$nl--db$nl--help$nl--json$nl--notify$nl--service" watch check --
+check "options of watch check" "--backend$nl--db$nl--help$nl--json$nl--notify$nl--service$nl--source" watch check --
 check "values of watch check --backend" "web${nl}official" watch check --backend ""
 check "numbers on the default watch list" "YT1001${nl}SF\\ 77" watch remove ""
 check "numbers by their start" "YT1001" watch history Y
@@ -67,7 +67,13 @@ check "numbers on the list --db= names" "JD2002" watch remove --db = "$scratch/o
 check "no numbers for watch add" "" watch add ""
 check "--db completes file names" "$scratch/other.sqlite3" watch list --db "$scratch/oth"
 check "a missing --db list offers nothing" "" watch remove --db "$scratch/absent.sqlite3" ""
-check "no courier list before the program has one" "" --company ""
+check "couriers by code, name or alias" "shunfeng${nl}shunfengkuaiyun" --company shun
+check "couriers in Chinese" "顺丰速运${nl}顺丰${nl}顺丰快递${nl}顺丰速递${nl}顺丰快运${nl}顺丰重货" --company 顺
+check "a courier alias with a space is quoted" "SF\\ Express${nl}SF\\ Freight" --company "SF "
+check "sources, first name" "kuaidi100${nl}kdniao${nl}kuaidi100-official" --source ""
+check "sources after a comma, none twice" "kuaidi100,kdniao${nl}kuaidi100,kuaidi100-official" \
+  --source kuaidi100,
+check "options of couriers" "--help${nl}--json${nl}--names" couriers --
 
 # A watch list that is not there stays not there, even where its folder is.
 mkdir -p "$scratch/empty/parcora"

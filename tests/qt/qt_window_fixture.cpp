@@ -2,12 +2,14 @@
 
 #include <QAbstractButton>
 #include <QDesktopServices>
+#include <QInputMethodEvent>
 #include <QTextBrowser>
 #include <QPlainTextEdit>
 #include <memory>
 
 #include "support/tracking_service.h"
 #include "window/control_names.h"
+#include "window/number_memory.h"
 #include "window/window_runtime.h"
 
 QApplication& TestApplication() {
@@ -21,6 +23,18 @@ QApplication& TestApplication() {
     return new QApplication(argc, argv);
   }();
   return *application;
+}
+
+void TypeText(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(widget, c.toLatin1());
+      continue;
+    }
+    QInputMethodEvent typed;
+    typed.setCommitString(QString(c));
+    QApplication::sendEvent(widget, &typed);
+  }
 }
 
 void QtWindowTest::SetUp() {
@@ -39,6 +53,7 @@ void QtWindowTest::TearDown() {
   Ui_SetRuntime(nullptr);
   Query_SetTimeSource({});
   Query_ReleaseTrackRegex();
+  Window_ForgetNumbers();
 }
 
 QString QtWindowTest::ReportText() const {
@@ -75,6 +90,24 @@ void MessageBoxAnswerer::Poll() {
   answering_ = false;
 }
 
+DialogHandler::DialogHandler(std::function<void(QDialog*)> handle) : handle_(std::move(handle)) {
+  QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
+  poll_.start(5);
+}
+
+void DialogHandler::Poll() {
+  auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  if (!dialog || qobject_cast<QMessageBox*>(dialog) || handling_ || !dialog->isVisible()) return;
+  handling_ = true;
+  seen_ << dialog->objectName();
+  if (handle_) {
+    handle_(dialog);
+  } else {
+    dialog->reject();
+  }
+  handling_ = false;
+}
+
 BrowserRecorder::BrowserRecorder() {
   auto* sink = new QTextBrowser();
   sink_ = sink;
@@ -90,8 +123,9 @@ BrowserRecorder::~BrowserRecorder() {
   delete sink_;
 }
 
-GatedTrackingService::GatedTrackingService()
-    : server_([this](const RecordedRequest& request) { return Answer(request); }) {}
+GatedTrackingService::GatedTrackingService(LoopbackServer::Handler answer)
+    : answer_(std::move(answer)),
+      server_([this](const RecordedRequest& request) { return Answer(request); }) {}
 
 GatedTrackingService::~GatedTrackingService() { Open(); }
 
@@ -113,6 +147,7 @@ std::string GatedTrackingService::Answer(const RecordedRequest& request) {
   ++arrived_;
   opened_.wait(lock, [this] { return open_; });
   lock.unlock();
+  if (answer_) return answer_(request);
   std::string body;
   if (request.target.starts_with("/autonumber/")) {
     body = TrackingService::DetectionReply(

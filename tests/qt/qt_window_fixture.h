@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -37,6 +38,10 @@ inline QString U(std::string_view utf8) {
 inline bool WaitUntil(const std::function<bool()>& condition) {
   return QTest::qWaitFor(condition, 120000);
 }
+
+// Types the text into the focused-to-be widget as a user would: ASCII as key
+// presses, anything else as an input method commits it.
+void TypeText(QWidget* widget, const QString& text);
 
 class QtWindowTest : public ::testing::Test {
  protected:
@@ -86,6 +91,23 @@ class MessageBoxAnswerer {
   bool answering_ = false;
 };
 
+// Handles every dialog of ours (any modal QDialog but a message box) that
+// opens while it lives: records its object name, then hands it to `handle`,
+// which fills it in and closes it. Without a handler it is cancelled.
+class DialogHandler {
+ public:
+  explicit DialogHandler(std::function<void(QDialog*)> handle = {});
+  const QStringList& Seen() const { return seen_; }
+
+ private:
+  void Poll();
+
+  std::function<void(QDialog*)> handle_;
+  QStringList seen_;
+  QTimer poll_;
+  bool handling_ = false;
+};
+
 // Stands in for the user's browser: records every http and https address the
 // program hands to QDesktopServices while it lives.
 class BrowserRecorder {
@@ -101,10 +123,11 @@ class BrowserRecorder {
 
 // The tracking service with a gate: every request waits until the test opens
 // it (at the latest when the service goes), so a test can act while a query
-// is in flight for as long as it needs.
+// is in flight for as long as it needs. It answers as `answer` says, or by
+// default names yuantong and echoes the number with one entry.
 class GatedTrackingService {
  public:
-  GatedTrackingService();
+  explicit GatedTrackingService(LoopbackServer::Handler answer = {});
   ~GatedTrackingService();
   std::string BaseUrl() const { return server_.BaseUrl(); }
   std::vector<RecordedRequest> Requests() const { return server_.Requests(); }
@@ -115,6 +138,7 @@ class GatedTrackingService {
  private:
   std::string Answer(const RecordedRequest& request);
 
+  LoopbackServer::Handler answer_;
   mutable std::mutex mutex_;
   std::condition_variable opened_;
   bool open_ = false;

@@ -96,6 +96,27 @@ void TrackingService::ServeDetectionBody(std::string body) {
   detectionBody_ = std::move(body);
 }
 
+void TrackingService::RequirePhone(std::string digits) {
+  std::lock_guard lock(mutex_);
+  requiredPhone_ = std::move(digits);
+}
+
+std::string TrackingService::PhoneRequiredReply() {
+  return "{\"message\":\"" + JsonEscape("快递公司参数异常：验证码错误") +
+         "\",\"nu\":\"\",\"ischeck\":\"0\",\"status\":\"408\",\"state\":\"0\",\"data\":[]}";
+}
+
+void TrackingService::ServeOnlyCompany(std::string comCode) {
+  std::lock_guard lock(mutex_);
+  comCode_ = std::move(comCode);
+  onlyCompany_ = true;
+}
+
+void TrackingService::ForgetSessions() {
+  std::lock_guard lock(mutex_);
+  forgottenSessions_ = sessions_.size();
+}
+
 void TrackingService::RequireBrowserSession(SessionRefusal refusal) {
   std::lock_guard lock(mutex_);
   sessionRefusal_ = refusal;
@@ -132,8 +153,8 @@ bool TrackingService::InSession(const RecordedRequest& request) const {
   const std::string cookies = HeaderValue(request, "Cookie");
   const auto wwwid = CookieValue(cookies, "WWWID");
   const auto csrftoken = CookieValue(cookies, "csrftoken");
-  for (const auto& session : sessions_) {
-    if (wwwid == session.first && csrftoken == session.second) return true;
+  for (size_t i = forgottenSessions_; i < sessions_.size(); ++i) {
+    if (wwwid == sessions_[i].first && csrftoken == sessions_[i].second) return true;
   }
   return false;
 }
@@ -166,7 +187,9 @@ std::string TrackingService::Answer(const RecordedRequest& request) {
   } else if (target.starts_with("/query?")) {
     if (traceBody_) {
       body = *traceBody_;
-    } else if (notFound_) {
+    } else if (requiredPhone_ && QueryValue(target, "phone") != *requiredPhone_) {
+      body = PhoneRequiredReply();
+    } else if (notFound_ || (onlyCompany_ && QueryValue(target, "type") != comCode_)) {
       body = NotFoundReply();
     } else {
       body = TraceReply(echoedNumber_ ? *echoedNumber_ : QueryValue(target, "postid").value_or(""),

@@ -56,10 +56,19 @@ class TrackingService {
   void ServeEchoedNumber(std::string number);
   // The not-found reply, "nu":"".
   void ServeNotFound();
+  // The courier asks for phone digits: a trace request without
+  // "&phone=DIGITS" gets the service's status-408 reply.
+  void RequirePhone(std::string digits);
+  // The reply to a trace request that lacks the phone digits the courier asks for.
+  static std::string PhoneRequiredReply();
   // A raw body for the trace request, replacing the built one.
   void ServeTraceBody(std::string body);
   // A raw body for the company-detection request, replacing the built one.
   void ServeDetectionBody(std::string body);
+  // The numbers belong to this company alone: detection names it, and a
+  // trace request for another one gets the not-found reply, as the service
+  // answers a number asked with the wrong courier.
+  void ServeOnlyCompany(std::string comCode);
 
   // Browser-session mode: GET / starts a session, setting the cookies WWWID
   // and csrftoken, and both query endpoints answer only a request that
@@ -70,6 +79,9 @@ class TrackingService {
   std::vector<ServiceVisit> Visits() const;
   // How many sessions GET / has started.
   int SessionsStarted() const;
+  // Every session started so far is refused from now on, as the service
+  // turns away a session it has had enough of.
+  void ForgetSessions();
 
   // The bodies in the service's format.
   static std::string DetectionReply(std::string_view number, std::string_view comCode);
@@ -100,8 +112,11 @@ class TrackingService {
   bool notFound_ = false;
   std::optional<std::string> traceBody_;
   std::optional<std::string> detectionBody_;
+  std::optional<std::string> requiredPhone_;
+  bool onlyCompany_ = false;
   std::optional<SessionRefusal> sessionRefusal_;               // set: browser-session mode
   std::vector<std::pair<std::string, std::string>> sessions_;  // WWWID, csrftoken
+  size_t forgottenSessions_ = 0;  // sessions_ before this index are refused
   LoopbackServer server_;  // last: stops before the state it reads goes away
 };
 

@@ -8,13 +8,25 @@
 
 #include "window/window_settings.h"
 
-// The window's queries ask the tracking service's web endpoints at `base`.
+// The window's queries ask the tracking service's web endpoints at `base`,
+// whatever sources file the user running the tests may have.
 inline void TestWindow_UseService(const std::string& base) {
   WindowSettings settings = Window_Settings();
   SourceSettings source = Source_BuiltIn(SourceId::Kuaidi100);
   source.base = base;
   source.customBase = true;
   settings.query.sources = {source};
+  settings.sourcesFilePath.clear();
+  settings.switchesFilePath.clear();
+  Window_UseSettings(std::move(settings));
+}
+
+// The sources file and the switches file the window reads and the settings
+// dialog writes.
+inline void TestWindow_UseSettingsFiles(const std::string& sourcesFile, const std::string& switchesFile) {
+  WindowSettings settings = Window_Settings();
+  settings.sourcesFilePath = sourcesFile;
+  settings.switchesFilePath = switchesFile;
   Window_UseSettings(std::move(settings));
 }
 
@@ -40,4 +52,7 @@ class WindowSettingsScope {
   void UseService(const std::string& base) { TestWindow_UseService(base); }
   void UseMakerSite(const std::string& base) { TestWindow_UseMakerSite(base); }
   void UseWatchList(const std::string& path) { TestWindow_UseWatchList(path); }
+  void UseSettingsFiles(const std::string& sourcesFile, const std::string& switchesFile) {
+    TestWindow_UseSettingsFiles(sourcesFile, switchesFile);
+  }
 };

@@ -113,10 +113,21 @@ RecordWindow* QtRuntime::ShowWindow(std::string_view window, Qt::WindowModality 
   windows_.push_back(built);
   if (!startWindow_) startWindow_ = built;
   BindEvents(built);
-  if (windowBuilt_) windowBuilt_(built);
+  // A copy: a hook may add or remove hooks.
+  const auto hooks = windowBuilt_;
+  for (const auto& hook : hooks) hook.second(built);
   RunHandler(Ui_FindHandler(built->Name(), "", UiEvent::Create));
   built->show();
   return built;
+}
+
+int QtRuntime::AddWindowBuiltHook(std::function<void(RecordWindow*)> hook) {
+  windowBuilt_.emplace_back(++lastHook_, std::move(hook));
+  return lastHook_;
+}
+
+void QtRuntime::RemoveWindowBuiltHook(int hook) {
+  std::erase_if(windowBuilt_, [hook](const auto& added) { return added.first == hook; });
 }
 
 RecordWindow* QtRuntime::OpenWindow(std::string_view window) const {

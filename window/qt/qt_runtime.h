@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "notify/notification_queue.h"
@@ -63,9 +64,11 @@ class QtRuntime : public WindowRuntime {
   // window was closed; the program then ends without waiting for it.
   bool FetchStillRunning();
   // Called with each window the runtime builds, after its events are bound
-  // and before it is shown: how the program adds to a window what its
-  // record does not hold (the number box's watch-list entries, say).
-  void SetWindowBuiltHook(std::function<void(RecordWindow*)> hook) { windowBuilt_ = std::move(hook); }
+  // and before it is shown, in the order they were added: how the program
+  // adds to a window what its record does not hold (the number box's
+  // watch-list entries, say). The number removes the hook again.
+  int AddWindowBuiltHook(std::function<void(RecordWindow*)> hook);
+  void RemoveWindowBuiltHook(int hook);
 
  private:
   RecordWindow* ShowWindow(std::string_view window, Qt::WindowModality modality);
@@ -99,6 +102,7 @@ class QtRuntime : public WindowRuntime {
   int busyDepth_ = 0;
   bool closeRequested_ = false;
   QPointer<QWidget> disabledButton_;
-  std::function<void(RecordWindow*)> windowBuilt_;
+  std::vector<std::pair<int, std::function<void(RecordWindow*)>>> windowBuilt_;
+  int lastHook_ = 0;
   NotificationQueue notifications_;
 };

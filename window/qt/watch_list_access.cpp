@@ -1,7 +1,7 @@
 #include "window/qt/watch_list_access.h"
 
 #include <QLineEdit>
-#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <exception>
@@ -10,6 +10,7 @@
 #include "watch/watch_store.h"
 #include "window/control_names.h"
 #include "window/qt/message_box.h"
+#include "window/qt/number_box_menu.h"
 #include "window/qt/qt_runtime.h"
 #include "window/qt/record_window.h"
 #include "window/qt/watch_file_problem.h"
@@ -38,34 +39,23 @@ WatchListAccess::WatchListAccess(QtRuntime& runtime, WatchWindowSetup setup)
       QueryInMainWindow(runtime, number);
     };
   }
-  runtime_.SetWindowBuiltHook([this](RecordWindow* window) { Attach(window); });
+  hook_ = runtime_.AddWindowBuiltHook([this](RecordWindow* window) { Attach(window); });
 }
 
 WatchListAccess::~WatchListAccess() {
-  runtime_.SetWindowBuiltHook({});
+  runtime_.RemoveWindowBuiltHook(hook_);
   delete list_.data();
 }
 
 void WatchListAccess::Attach(RecordWindow* window) {
   if (window->Name() != MainWindowName) return;
-  auto* numberBox = window->findChild<QLineEdit*>(ObjectNameOf(NumberBox));
-  if (numberBox) {
-    numberBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(numberBox, &QWidget::customContextMenuRequested, this, [this, numberBox](const QPoint& at) {
-      QMenu* menu = numberBox->createStandardContextMenu();
-      menu->addSeparator();
-      QAction* add = menu->addAction(U("加入关注列表"));
-      QAction* open = menu->addAction(U("关注列表…"));
-      QPointer<QLineEdit> box = numberBox;
-      // The choice is acted on once the menu has gone, so a message box
-      // never opens over it.
-      QAction* chosen = menu->exec(numberBox->mapToGlobal(at));
-      if (chosen == add && box) {
-        AddNumber(box->text());
-      } else if (chosen == open) {
-        OpenList();
-      }
-      delete menu;
+  if (auto* numberBox = window->findChild<QLineEdit*>(ObjectNameOf(NumberBox))) {
+    // The entries may outlive this (a test's, say): they then do nothing.
+    QPointer<WatchListAccess> self = this;
+    QPointer<QLineEdit> box = numberBox;
+    NumberBoxMenu::Of(numberBox)->AddGroup({
+        {U("加入关注列表"), [self, box] { if (self && box) self->AddNumber(box->text()); }},
+        {U("关注列表…"), [self] { if (self) self->OpenList(); }},
     });
   }
   auto* shortcut = new QShortcut(QKeySequence(U("Ctrl+L")), window);

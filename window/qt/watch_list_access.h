@@ -33,4 +33,5 @@ class WatchListAccess : public QObject {
   QtRuntime& runtime_;
   WatchWindowSetup setup_;
   QPointer<WatchWindow> list_;
+  int hook_ = 0;
 };

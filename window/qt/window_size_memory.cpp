@@ -6,19 +6,17 @@
 #include <QSaveFile>
 #include <QString>
 #include <QTextStream>
+#include <string>
+
+#include "config/xdg_folders.h"
 
 namespace {
 
 constexpr int LargestSide = 16384;
 
 QString SizeFile() {
-  QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-  if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
-    const QString home = qEnvironmentVariable("HOME");
-    if (home.isEmpty()) return {};
-    base = home + QStringLiteral("/.config");
-  }
-  return base + QStringLiteral("/parcora/watch-window-size");
+  const std::optional<std::string> path = Config_ParcoraFile(XdgBase::Config, "watch-window-size");
+  return path ? QString::fromStdString(*path) : QString();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The one thing the watch-list window remembers between runs: its size, in
-// $XDG_CONFIG_HOME/parcora/watch-window-size (~/.config when XDG_CONFIG_HOME
-// is unset, empty or not absolute) as "WIDTH HEIGHT". A missing or unreadable
+// $XDG_CONFIG_HOME/parcora/watch-window-size (the folder as
+// config/xdg_folders.h finds it) as "WIDTH HEIGHT". A missing or unreadable
 // file means the default size.
 
 #include <QSize>
