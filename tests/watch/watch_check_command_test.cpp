@@ -72,6 +72,33 @@ TEST_F(WatchCheckCommandTest, NewEntriesArePrintedOnceAndDeliveryEndsTheQueries)
             "2024-05-02 09:00:00\t已签收\n");
 }
 
+// The courier of a parcel is asked for once: a check of parcels whose courier
+// is known (named with --company, or learnt at an earlier check) sends one
+// request per parcel.
+TEST_F(WatchCheckCommandTest, AParcelWhoseCourierIsKnownIsAskedWithTheTraceRequestAlone) {
+  Watch({"add", "YT1"});
+  Watch({"add", "SF2", "--company", "shunfeng"});
+  Watch({"add", "YT3"});
+  for (const char* number : {"YT1", "SF2", "YT3"}) service.Serve(number, {{"2024-05-01 08:00:00", "已揽收"}});
+
+  EXPECT_EQ(Check().exitStatus, 0);
+  EXPECT_EQ(service.RequestLog(),
+            (std::vector<std::string>{"detect YT1", "trace YT1 yuantong", "trace SF2 shunfeng",
+                                      "detect YT3", "trace YT3 yuantong"}));
+  service.ClearRequestLog();
+  EXPECT_EQ(Check().exitStatus, 0);
+  EXPECT_EQ(service.RequestLog(),
+            (std::vector<std::string>{"trace YT1 yuantong", "trace SF2 shunfeng", "trace YT3 yuantong"}));
+
+  // "" takes the named courier back: the parcel's courier is detected again.
+  Watch({"add", "SF2", "--company", ""});
+  service.ClearRequestLog();
+  EXPECT_EQ(Check().exitStatus, 0);
+  EXPECT_EQ(service.RequestLog(),
+            (std::vector<std::string>{"trace YT1 yuantong", "detect SF2", "trace SF2 yuantong",
+                                      "trace YT3 yuantong"}));
+}
+
 TEST_F(WatchCheckCommandTest, AFailingParcelGivesStatus1AndItsReasonInTheListAndTheJson) {
   Watch({"add", "YT1"});
   Watch({"add", "GONE9", "--name", "lost"});

@@ -103,6 +103,22 @@ int ParcelServiceStandIn::TraceRequests(const std::string& number) const {
   return count;
 }
 
+std::vector<std::string> ParcelServiceStandIn::RequestLog() const {
+  std::vector<std::string> log;
+  for (const RecordedRequest& request : server_.Requests()) {
+    const std::string& target = request.target;
+    if (target.starts_with("/autonumber/autoComNum?")) {
+      log.push_back("detect " + TrackingService::QueryValue(target, "text").value_or(""));
+    } else if (target.starts_with("/query?")) {
+      log.push_back("trace " + TrackingService::QueryValue(target, "postid").value_or("") + " " +
+                    TrackingService::QueryValue(target, "type").value_or(""));
+    } else {
+      log.push_back("other " + target);
+    }
+  }
+  return log;
+}
+
 bool ParcelServiceStandIn::WaitForDetection(const std::string& number,
                                             int safetyLimitMilliseconds) const {
   auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(safetyLimitMilliseconds);

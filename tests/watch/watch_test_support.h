@@ -56,6 +56,10 @@ class ParcelServiceStandIn {
 
   // How many trace requests asked for the number.
   int TraceRequests(const std::string& number) const;
+  // Every request so far, in order, one line each: "detect NUMBER" or
+  // "trace NUMBER COMPANY".
+  std::vector<std::string> RequestLog() const;
+  void ClearRequestLog() { server_.ClearRequests(); }
   // Waits until the detection request of a number has come; the limit only
   // keeps a broken child from hanging the suite.
   bool WaitForDetection(const std::string& number, int safetyLimitMilliseconds = 60000) const;
