@@ -58,6 +58,10 @@ ChildResult RunWatch(const std::vector<std::string>& arguments,
   return RunChild("/usr/bin/env", EnvCommandLine(arguments, environment));
 }
 
+ChildResult RunWatchReading(const std::string& inputFile, const std::vector<std::string>& arguments) {
+  return RunChild("/usr/bin/env", EnvCommandLine(arguments, {}), inputFile);
+}
+
 std::unique_ptr<ChildProcess> StartWatch(const std::vector<std::string>& arguments,
                                          const std::vector<std::string>& environment) {
   return std::make_unique<ChildProcess>("/usr/bin/env", EnvCommandLine(arguments, environment));

@@ -24,6 +24,8 @@ std::vector<std::string> Lines(const std::string& text);
 // environment.
 ChildResult RunWatch(const std::vector<std::string>& arguments,
                      const std::vector<std::string>& environment = {});
+// The same with the file `inputFile` names as its standard input.
+ChildResult RunWatchReading(const std::string& inputFile, const std::vector<std::string>& arguments);
 // The same, left running for the test to watch and stop.
 std::unique_ptr<ChildProcess> StartWatch(const std::vector<std::string>& arguments,
                                          const std::vector<std::string>& environment = {});
