@@ -8,7 +8,9 @@
 // latest entry through an index, so it grows with the parcels, not with the
 // entries. Then `watch check` of 100 due parcels against a stand-in of the
 // service that answers at once, per parcel, beside one whole
-// `parcora-query NUMBER` run against the same stand-in.
+// `parcora-query NUMBER` run against the same stand-in, after the requests
+// one such check sends: at the first check, when no courier is known yet,
+// and at the next, when each parcel's courier is known.
 //
 //   bench_watch [path/to/parcora-query]    (default: ../app/parcora-query next to this program)
 
@@ -89,25 +91,30 @@ double ChildrenCpuMilliseconds() {
          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+// Runs the program once to its end, its standard output thrown away.
+void RunOnce(const std::string& program, std::vector<std::string> arguments) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+
 // The median wall time, and the median processor time (user and system),
 // which a machine busy with other work disturbs less.
 std::pair<double, double> RunProgram(const std::string& program,
-                                     std::vector<std::string> arguments) {
+                                     const std::vector<std::string>& arguments) {
   std::vector<double> cpu;
   double wall = MedianMilliseconds([&] {
     double before = ChildrenCpuMilliseconds();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    RunOnce(program, arguments);
     cpu.push_back(ChildrenCpuMilliseconds() - before);
   });
   return {wall, Bench_Median(cpu)};
@@ -149,8 +156,18 @@ void MeasureCheck(const std::string& program, const std::string& path) {
     }
   }
   // Against --service every parcel is due at every check: no floor, no pause.
-  auto [check, checkCpu] = RunProgram(
-      program, {"watch", "check", "--db=" + path, "--service=" + service.BaseUrl()});
+  const std::vector<std::string> checkLine = {"watch", "check", "--db=" + path,
+                                              "--service=" + service.BaseUrl()};
+  size_t requests[2] = {};
+  for (size_t& count : requests) {
+    service.ClearRequests();
+    RunOnce(program, checkLine);
+    count = service.Requests().size();
+  }
+  std::printf("requests per watch check of %d parcels: %zu with no courier known, %zu with each"
+              " parcel's courier known (goal: %d)\n",
+              Parcels, requests[0], requests[1], Parcels);
+  auto [check, checkCpu] = RunProgram(program, checkLine);
   auto [single, singleCpu] =
       RunProgram(program, {"--service=" + service.BaseUrl(), "YT9000000001"});
   std::printf("watch check of %d parcels %.1f ms: %.2f ms a parcel (processor %.2f ms);"

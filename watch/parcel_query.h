@@ -14,13 +14,19 @@
 
 #include "query/query_result.h"
 
-// What the watch list knows of a parcel when it asks for it. An empty
-// company means: detect it; an empty phone means: none given.
+// What the watch list knows of a parcel when it asks for it. The courier is
+// known when the user named it (`company`) or an earlier check learnt it
+// (`learntCompany`); with neither it is detected. An empty phone means: none
+// given.
 struct WatchedParcel {
   std::string number;
   std::string name;
-  std::string company;
+  std::string company;  // named by the user
   std::string phone;
+  std::string learntCompany{};  // what the last successful check used
+
+  // The courier to ask for: the one the user named, else the one learnt.
+  const std::string& KnownCompany() const { return company.empty() ? learntCompany : company; }
 };
 
 // One entry of a parcel's trace. Two entries are the same when their time
@@ -35,6 +41,11 @@ struct ParcelQueryResult {
   std::optional<int> state;  // the service's state number, 0..14, when it gave one
   bool delivered = false;    // the service marked the trace complete (ischeck "1")
   std::string company;       // the company code the query used
+  std::string source;        // the name of the source that answered
+  // The trace says the parcel waits at a station or locker, and the pickup
+  // code when it gives one.
+  bool awaitingPickup = false;
+  std::optional<std::string> pickupCode;
 };
 
 using ParcelQuery = std::function<ParcelQueryResult(const WatchedParcel&)>;

@@ -41,6 +41,12 @@ WatchCheckReport Watch_Check(WatchStore& store, const ParcelQuery& query,
     parcel.newEntries = std::move(recorded.newEntries);
     parcel.state = result.failure ? std::nullopt : Watch_ServiceState(result);
     parcel.delivered = !result.failure && result.delivered;
+    if (!result.failure) {
+      parcel.company = result.company;
+      parcel.source = result.source;
+    }
+    parcel.awaitingPickup = recorded.awaitingPickup;
+    parcel.pickupCode = std::move(recorded.pickupCode);
     if (onParcelChecked) onParcelChecked(parcel);
   }
   return report;

@@ -32,6 +32,12 @@ struct ParcelCheckReport {
   std::vector<ParcelTraceEntry> newEntries;  // stored by this check, oldest first
   std::optional<int> state;
   bool delivered = false;
+  std::string company;  // the courier the query used; empty after a failure
+  std::string source;   // the source that answered; empty after a failure
+  // What the list keeps after this check: whether the parcel waits for
+  // pickup (as the last successful check found) and the newest known code.
+  bool awaitingPickup = false;
+  std::optional<std::string> pickupCode;
 };
 
 struct WatchCheckReport {

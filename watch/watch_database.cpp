@@ -235,7 +235,7 @@ std::unique_ptr<SqlDatabase> Watch_OpenDatabase(const std::string& path, WatchAc
     // Readers go on while a check writes, and a killed writer leaves only
     // uncommitted frames behind.
     SwitchToWal(*database);
+    Watch_Migrate(*database);
   }
-  Watch_Migrate(*database);
   return database;
 }

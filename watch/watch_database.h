@@ -12,6 +12,10 @@
 // its user alone (mode 0600; SQLite gives its -wal and -shm files the same
 // mode). Reading one creates nothing: it reads as an empty list, as does a
 // file that another process has only begun to make.
+//
+// A file of an older schema is brought up to this one when it is opened for
+// a write; opened for reading it is left as it is and read as it is (see
+// Watch_ColumnOrDefault).
 
 #include <memory>
 #include <stdexcept>
@@ -30,7 +34,7 @@ class WatchDatabaseRefused : public std::runtime_error {
 enum class WatchAccess { Read, Write };
 
 // The schema version this program writes, kept in PRAGMA user_version.
-inline constexpr int WatchSchemaVersion = 1;
+inline constexpr int WatchSchemaVersion = 2;
 // PRAGMA application_id of every watch list ("Parc").
 inline constexpr int WatchApplicationId = 0x50617263;
 // How long a statement waits for another process's write to end.

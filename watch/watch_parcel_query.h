@@ -8,8 +8,9 @@
 #include "watch/parcel_query.h"
 #include "watch/watch_politeness.h"
 
-// `base` holds the services to ask; each parcel's own company and phone
-// replace those of `base`.
+// `base` holds the services to ask; each parcel's phone and known courier
+// (named or learnt, WatchedParcel::KnownCompany) replace those of `base`, so
+// a parcel whose courier is known costs one request, not two.
 ParcelQuery Watch_ParcelQuery(QueryOptions base);
 
 // How often the watch list may ask these services: a base the user chose

@@ -1,6 +1,8 @@
 #include "watch/watch_schema.h"
 
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "watch/watch_database.h"
 
@@ -44,13 +46,47 @@ void CreateVersion1(SqlDatabase& database) {
       "PRAGMA application_id = " + std::to_string(WatchApplicationId) + ";");
 }
 
+// Version 2: what the last successful check learnt beyond the entries. The
+// pickup code is the newest one known, from the trace or attached by the
+// user; the code the trace itself gave last is kept beside it, so that a
+// trace repeating an old code does not take the place of a newer one the
+// user attached.
+void AddPickupAndSource(SqlDatabase& database) {
+  database.Execute(
+      "ALTER TABLE parcels ADD COLUMN source TEXT;"  // the source that answered the last success
+      "ALTER TABLE parcels ADD COLUMN awaiting_pickup INTEGER NOT NULL DEFAULT 0;"
+      "ALTER TABLE parcels ADD COLUMN pickup_code TEXT;"
+      "ALTER TABLE parcels ADD COLUMN trace_pickup_code TEXT;");
+}
+
 using MigrationStep = void (*)(SqlDatabase&);
 
 // Step k brings version k to version k + 1.
-constexpr MigrationStep migrationSteps[] = {CreateVersion1};
+constexpr MigrationStep migrationSteps[] = {CreateVersion1, AddPickupAndSource};
+
+// Columns that a step added, and what a reader of an older file reads in
+// their place.
+struct AddedColumn {
+  std::string_view name;
+  int sinceVersion;
+  std::string_view olderValue;
+};
+constexpr AddedColumn addedColumns[] = {
+    {"source", 2, "NULL"},
+    {"awaiting_pickup", 2, "0"},
+    {"pickup_code", 2, "NULL"},
+    {"trace_pickup_code", 2, "NULL"},
+};
 static_assert(std::size(migrationSteps) == WatchSchemaVersion);
 
 }  // namespace
+
+std::string Watch_ColumnOrDefault(int64_t fileVersion, std::string_view column) {
+  for (const AddedColumn& added : addedColumns) {
+    if (added.name == column && fileVersion < added.sinceVersion) return std::string(added.olderValue);
+  }
+  return std::string(column);
+}
 
 void Watch_Migrate(SqlDatabase& database) {
   // The usual case needs no write lock at all.

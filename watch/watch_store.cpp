@@ -1,5 +1,7 @@
 #include "watch/watch_store.h"
 
+#include "watch/watch_schema.h"
+
 namespace {
 
 std::optional<int64_t> ParcelId(SqlDatabase& database, const std::string& number) {
@@ -34,14 +36,18 @@ AddOutcome WatchStore::AddOrUpdate(const std::string& number, const ParcelChange
     }
   }
   if (!id) {
-    database.Cached("INSERT INTO parcels (number, name, company, phone, added_at)"
-                    " VALUES (?, ?, ?, ?, ?)")
-        ->Bind(1, number)
+    auto insert = database.Cached(
+        "INSERT INTO parcels (number, name, company, phone, added_at, detected_company, pickup_code)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?)");
+    insert->Bind(1, number)
         .Bind(2, changes.name.value_or(std::string()))
         .Bind(3, changes.company.value_or(std::string()))
         .Bind(4, changes.phone.value_or(std::string()))
         .Bind(5, now)
-        .Run();
+        .Bind(6, changes.likelyCompany.value_or(std::string()));
+    if (changes.pickupCode) insert->Bind(7, *changes.pickupCode);
+    else insert->BindNull(7);
+    insert->Run();
     transaction.Commit();
     return AddOutcome::Added;
   }
@@ -49,16 +55,26 @@ AddOutcome WatchStore::AddOrUpdate(const std::string& number, const ParcelChange
   bool newPhone = changes.phone && *changes.phone != phone;
   {
     // COALESCE keeps a field whose new value is bound as NULL (not given).
+    // A likely courier fills in only where none was learnt.
     auto update = database.Cached(
         "UPDATE parcels SET name = COALESCE(?, name), company = COALESCE(?, company),"
-        " phone = COALESCE(?, phone) WHERE id = ?");
+        " phone = COALESCE(?, phone), pickup_code = COALESCE(?, pickup_code),"
+        " detected_company = CASE WHEN detected_company = '' THEN COALESCE(?, '')"
+        " ELSE detected_company END WHERE id = ?");
     int index = 1;
-    for (const std::optional<std::string>* field : {&changes.name, &changes.company, &changes.phone}) {
+    for (const std::optional<std::string>* field :
+         {&changes.name, &changes.company, &changes.phone, &changes.pickupCode,
+          &changes.likelyCompany}) {
       if (*field) update->Bind(index, **field);
       else update->BindNull(index);
       ++index;
     }
-    update->Bind(4, *id).Run();
+    update->Bind(index, *id).Run();
+  }
+  if (newCompany) {
+    // The courier learnt so far was learnt with the old one (or is the one
+    // the user now takes back).
+    database.Cached("UPDATE parcels SET detected_company = '' WHERE id = ?")->Bind(1, *id).Run();
   }
   if (newCompany || newPhone) {
     database.Cached("UPDATE parcels SET next_check = 0, failures = 0 WHERE id = ?")
@@ -69,6 +85,14 @@ AddOutcome WatchStore::AddOrUpdate(const std::string& number, const ParcelChange
   return AddOutcome::Updated;
 }
 
+bool WatchStore::AttachPickupCode(const std::string& number, const std::string& code) {
+  database_->Cached("UPDATE parcels SET pickup_code = ? WHERE number = ?")
+      ->Bind(1, code)
+      .Bind(2, number)
+      .Run();
+  return database_->Changes() > 0;
+}
+
 bool WatchStore::Remove(const std::string& number) {
   // The entries go through the foreign key's ON DELETE CASCADE.
   database_->Cached("DELETE FROM parcels WHERE number = ?")->Bind(1, number).Run();
@@ -76,9 +100,15 @@ bool WatchStore::Remove(const std::string& number) {
 }
 
 std::vector<ParcelSummary> WatchStore::List() {
+  // A file no write has migrated yet lacks the later columns; the statement
+  // reads what they start with instead.
+  const int64_t version = database_->QueryInteger("PRAGMA user_version");
   auto rows = database_->Cached(
       "SELECT number, name, company, detected_company, state, delivered, last_checked, failures,"
-      " failure_kind, failure_message, latest_time, latest_context FROM parcels ORDER BY id");
+      " failure_kind, failure_message, latest_time, latest_context, " +
+      Watch_ColumnOrDefault(version, "source") + ", " +
+      Watch_ColumnOrDefault(version, "awaiting_pickup") + ", " +
+      Watch_ColumnOrDefault(version, "pickup_code") + " FROM parcels ORDER BY id");
   std::vector<ParcelSummary> parcels;
   parcels.reserve(static_cast<size_t>(database_->QueryInteger("SELECT count(*) FROM parcels")));
   while (rows->Step()) {
@@ -98,7 +128,21 @@ std::vector<ParcelSummary> WatchStore::List() {
       parcel.lastFailure = std::move(failure);
     }
     if (!rows->IsNull(10)) parcel.latest = ParcelTraceEntry{rows->Text(10), rows->Text(11)};
+    parcel.source = rows->Text(12);
+    parcel.awaitingPickup = rows->Integer(13) != 0;
+    if (!rows->IsNull(14)) parcel.pickupCode = rows->Text(14);
   }
+  return parcels;
+}
+
+std::vector<ParcelEnding> WatchStore::EndingWith(const std::string& digits) {
+  std::vector<ParcelEnding> parcels;
+  if (digits.empty()) return parcels;
+  auto rows = database_->Cached(
+      "SELECT number, CASE WHEN company = '' THEN detected_company ELSE company END"
+      " FROM parcels WHERE substr(number, -?1) = ?2 ORDER BY id");
+  rows->Bind(1, static_cast<int64_t>(digits.size())).Bind(2, digits);
+  while (rows->Step()) parcels.push_back({rows->Text(0), rows->Text(1)});
   return parcels;
 }
 
@@ -131,14 +175,14 @@ std::optional<std::vector<StoredEntry>> WatchStore::History(const std::string& n
 
 std::vector<DueParcel> WatchStore::DueParcels(int64_t now, Politeness politeness) {
   auto rows = database_->Cached(
-      "SELECT id, number, name, company, phone FROM parcels"
+      "SELECT id, number, name, company, phone, detected_company FROM parcels"
       " WHERE delivered = 0 AND (? OR next_check <= ?) ORDER BY id");
   rows->Bind(1, int64_t{politeness == Politeness::CustomService}).Bind(2, now);
   std::vector<DueParcel> parcels;
   while (rows->Step()) {
     parcels.push_back({rows->Integer(0),
-                       {rows->Text(1), rows->Text(2), rows->Text(3),
-                        rows->Text(4)}});
+                       {rows->Text(1), rows->Text(2), rows->Text(3), rows->Text(4),
+                        rows->Text(5)}});
   }
   return parcels;
 }
@@ -181,24 +225,43 @@ RecordedCheck WatchStore::Record(int64_t id, const ParcelQueryResult& result, in
         .Bind(5, result.failure->serviceMessage)
         .Bind(6, id)
         .Run();
-    transaction.Commit();
-    return recorded;
+  } else {
+    RecordSuccess(id, result, now, recorded);
   }
 
+  auto kept = database.Cached("SELECT awaiting_pickup, pickup_code FROM parcels WHERE id = ?");
+  kept->Bind(1, id).Step();
+  recorded.awaitingPickup = kept->Integer(0) != 0;
+  if (!kept->IsNull(1)) recorded.pickupCode = kept->Text(1);
+  kept->Reset();
+  transaction.Commit();
+  return recorded;
+}
+
+void WatchStore::RecordSuccess(int64_t id, const ParcelQueryResult& result, int64_t now,
+                               RecordedCheck& recorded) {
+  SqlDatabase& database = *database_;
+  // A pickup code the trace gave at an earlier check is no news: the
+  // newest known code (one the user attached since, say) stays.
   auto update = database.Cached(
-      "UPDATE parcels SET last_checked = ?, next_check = ?, failures = 0, failure_kind = NULL,"
-      " failure_message = NULL, state = COALESCE(?, state), delivered = (delivered OR ?),"
-      " detected_company = CASE WHEN ? = '' THEN detected_company ELSE ? END WHERE id = ?");
+      "UPDATE parcels SET last_checked = ?1, next_check = ?2, failures = 0, failure_kind = NULL,"
+      " failure_message = NULL, state = COALESCE(?3, state), delivered = (delivered OR ?4),"
+      " detected_company = CASE WHEN ?5 = '' THEN detected_company ELSE ?5 END,"
+      " source = CASE WHEN ?6 = '' THEN source ELSE ?6 END, awaiting_pickup = ?7,"
+      " pickup_code = CASE WHEN ?8 IS NOT NULL AND ?8 IS NOT trace_pickup_code THEN ?8"
+      " ELSE pickup_code END,"
+      " trace_pickup_code = COALESCE(?8, trace_pickup_code) WHERE id = ?9");
   std::optional<int> state = Watch_ServiceState(result);
-  const std::string& company = result.company;
   update->Bind(1, now)
       .Bind(2, now + Watch_WaitAfter(0))
       .Bind(3, state ? std::optional<int64_t>(*state) : std::nullopt)
       .Bind(4, int64_t{result.delivered})
-      .Bind(5, company)
-      .Bind(6, company)
-      .Bind(7, id)
-      .Run();
+      .Bind(5, result.company)
+      .Bind(6, result.source)
+      .Bind(7, int64_t{result.awaitingPickup});
+  if (result.pickupCode && !result.pickupCode->empty()) update->Bind(8, *result.pickupCode);
+  else update->BindNull(8);
+  update->Bind(9, id).Run();
 
   // The service lists the newest first; stored oldest first, an entry's id
   // follows the order of events among entries of the same time. The UNIQUE
@@ -219,6 +282,4 @@ RecordedCheck WatchStore::Record(int64_t id, const ParcelQueryResult& result, in
         ->Bind(1, id)
         .Run();
   }
-  transaction.Commit();
-  return recorded;
 }

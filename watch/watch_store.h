@@ -21,9 +21,17 @@
 
 // What `watch add` changes; an absent field keeps its value.
 struct ParcelChanges {
-  std::optional<std::string> name;
-  std::optional<std::string> company;
-  std::optional<std::string> phone;
+  std::optional<std::string> name = std::nullopt;
+  // The courier named by the user; a new one (or "", detect) also forgets
+  // the courier learnt so far.
+  std::optional<std::string> company = std::nullopt;
+  std::optional<std::string> phone = std::nullopt;
+  // A courier the number's own shape or a message makes sure of, kept as if
+  // a check had learnt it (so a check that finds another replaces it), and
+  // only where none is known yet.
+  std::optional<std::string> likelyCompany = std::nullopt;
+  // A pickup code the user attached: the newest known code.
+  std::optional<std::string> pickupCode = std::nullopt;
 };
 
 // One row of the list.
@@ -39,6 +47,9 @@ struct ParcelSummary {
   // The last check's failure, when it failed: its kind and the service's
   // own words, as the file keeps them.
   std::optional<QueryFailure> lastFailure;
+  std::string source;  // the source that answered the last successful check; empty: none yet
+  bool awaitingPickup = false;  // as the last successful check found
+  std::optional<std::string> pickupCode;  // the newest known
 };
 
 struct StoredEntry {
@@ -56,6 +67,16 @@ struct DueParcel {
 struct RecordedCheck {
   bool parcelGone = false;  // removed while it was being queried: nothing stored
   std::vector<ParcelTraceEntry> newEntries;  // stored by this check, oldest first
+  // What the list keeps after the check: the waiting as the last successful
+  // check found it, and the newest known pickup code.
+  bool awaitingPickup = false;
+  std::optional<std::string> pickupCode = std::nullopt;
+};
+
+// A parcel as a message that names only its number's last digits may mean it.
+struct ParcelEnding {
+  std::string number;
+  std::string knownCompany;  // named, else learnt; empty when neither
 };
 
 enum class AddOutcome { Added, Updated };
@@ -74,8 +95,12 @@ class WatchStore {
   AddOutcome AddOrUpdate(const std::string& number, const ParcelChanges& changes, int64_t now);
   // False when there was no such parcel. Its entries go with it.
   bool Remove(const std::string& number);
+  // Makes `code` the parcel's pickup code; false when there is no such parcel.
+  bool AttachPickupCode(const std::string& number, const std::string& code);
   // Every parcel in the order they were added.
   std::vector<ParcelSummary> List();
+  // The parcels whose number ends in these digits, in the order they were added.
+  std::vector<ParcelEnding> EndingWith(const std::string& digits);
   // The parcel's entries oldest first; nullopt when there is no such parcel.
   std::optional<std::vector<StoredEntry>> History(const std::string& number);
 
@@ -86,10 +111,15 @@ class WatchStore {
   // have taken or finished it meanwhile); false when it is not.
   bool Claim(int64_t id, int64_t now, Politeness politeness);
   // Stores one check in one transaction: on success the entries not yet
-  // stored, the state, the delivered mark and the company used; on failure
-  // the reason and the longer wait.
+  // stored, the state, the delivered mark, the company and source used, the
+  // waiting for pickup and a pickup code the trace gives that it did not
+  // give before (a check never takes a code away, so a delivered parcel
+  // keeps the one it had); on failure the reason and the longer wait.
   RecordedCheck Record(int64_t id, const ParcelQueryResult& result, int64_t now);
 
  private:
+  void RecordSuccess(int64_t id, const ParcelQueryResult& result, int64_t now,
+                     RecordedCheck& recorded);
+
   std::unique_ptr<SqlDatabase> database_;
 };

@@ -26,7 +26,7 @@ std::string DescribeFileError(const SourceChoice& choice) {
     case SourcesProblem::Syntax:
       return at + "not TOML: " + error.detail;
     case SourcesProblem::UnknownSource:
-      return at + key + " is no source (kuaidi100, kdniao, kuaidi100-official)";
+      return at + key + " names no source (kuaidi100, kdniao, kuaidi100-official)";
     case SourcesProblem::UnknownKey:
       return at + "unknown key " + key;
     case SourcesProblem::WrongType:

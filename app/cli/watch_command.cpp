@@ -9,6 +9,7 @@
 #include "watch/watch_parcel_query.h"
 #include "watch/watch_paths.h"
 #include "watch/watch_store.h"
+#include "watch_from_text.h"
 #include "watch_options.h"
 #include "watch_output.h"
 
@@ -25,7 +26,9 @@ void Print(const std::string& text) {
   Cli_Flush();
 }
 
-int Add(WatchStore& store, const WatchOptions& options) {
+int Add(WatchStore& store, const WatchOptions& options,
+        const std::optional<MessageReading>& message) {
+  if (message) return Cli_AddFromMessage(store, *message, options, Watch_Now());
   store.AddOrUpdate(options.number, {options.name, options.company, options.phone}, Watch_Now());
   return StatusDone;
 }
@@ -63,10 +66,9 @@ class CheckNotifications {
  public:
   void Show(const ParcelCheckReport& parcel) {
     if (gaveUp_ || parcel.newEntries.empty()) return;
-    // The newest of the new entries is the last stored (oldest first).
-    std::string body = Cli_WatchEntryLine(parcel.newEntries.back());
     std::string error;
-    if (!notifier_.Show(Cli_WatchParcelTitle(parcel.parcel), body, error)) {
+    if (!notifier_.Show(Cli_WatchParcelTitle(parcel.parcel), Cli_WatchNotificationBody(parcel),
+                        error)) {
       Cli_Say("no desktop notification: " + error);
       gaveUp_ = true;
     }
@@ -126,8 +128,8 @@ int Cli_RunWatch(const std::vector<std::string>& arguments) {
     return StatusUsageError;
   }
 
-  // The service is chosen first: what makes that fail is a usage error,
-  // found before the watch list is touched.
+  // The services are chosen and a message is read first: what makes that
+  // fail is found before the watch list is touched.
   QueryOptions queryOptions;
   if (options.command == WatchCommand::Check) {
     std::string error;
@@ -139,6 +141,12 @@ int Cli_RunWatch(const std::vector<std::string>& arguments) {
     }
     queryOptions.sources = std::move(*sources);
   }
+  std::optional<MessageReading> message;
+  if (options.fromText) {
+    int status = StatusFailed;
+    message = Cli_ReadWatchMessage(options, status);
+    if (!message) return status;
+  }
 
   const bool writes =
       options.command != WatchCommand::List && options.command != WatchCommand::History;
@@ -147,7 +155,7 @@ int Cli_RunWatch(const std::vector<std::string>& arguments) {
   try {
     WatchStore store(*path, writes ? WatchAccess::Write : WatchAccess::Read);
     switch (options.command) {
-      case WatchCommand::Add: return Add(store, options);
+      case WatchCommand::Add: return Add(store, options, message);
       case WatchCommand::Remove: return Remove(store, options);
       case WatchCommand::List: return List(store, options);
       case WatchCommand::History: return History(store, options);

@@ -5,6 +5,7 @@
 
 #include "argument_scanner.h"
 #include "cli_options.h"
+#include "source_choice.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ constexpr OptionEntry optionTable[] = {
        }
        options.phone = std::string(value);
      }},
+    {"from-text", ArgumentKind::None, "", Bit(WatchCommand::Add),
+     "add, instead of NUMBER: the numbers and pickup codes of a message on standard input",
+     [](WatchOptions& options, std::string_view, std::string&) { options.fromText = true; }},
     {"json", ArgumentKind::None, "",
      Bit(WatchCommand::List) | Bit(WatchCommand::History) | Bit(WatchCommand::Check),
      "print one JSON document (UTF-8) instead of lines",
@@ -130,8 +134,13 @@ std::string ParseArguments(std::span<const std::string> arguments, WatchOptions&
         return fault;
       });
   if (!error.empty()) return error;
-  if (command->takesNumber) {
-    if (!haveNumber) return "watch " + std::string(commandName) + " needs a NUMBER";
+  if (options.fromText) {
+    if (haveNumber) return "watch add takes a NUMBER or --from-text, not both";
+  } else if (command->takesNumber) {
+    if (!haveNumber) {
+      return "watch " + std::string(commandName) + " needs a NUMBER" +
+             (command->command == WatchCommand::Add ? " (or --from-text)" : "");
+    }
     if (options.number.empty()) return "NUMBER must not be empty";
     if (!Cli_IsUtf8(options.number)) return Cli_NotUtf8Number();
   }
@@ -156,6 +165,7 @@ WatchParseResult Cli_ParseWatch(const std::vector<std::string>& arguments) {
 std::string Cli_WatchUsageText() {
   std::string text =
       "Usage: parcora-query watch add NUMBER [--name TEXT] [--company CODE] [--phone DIGITS]\n"
+      "                               [--from-text] (instead of NUMBER; reads standard input)\n"
       "       parcora-query watch list [--json]\n"
       "       parcora-query watch remove NUMBER\n"
       "       parcora-query watch history NUMBER [--json]\n"
@@ -166,8 +176,16 @@ std::string Cli_WatchUsageText() {
       "Keeps a list of parcels and every trace entry seen for them. 'check' queries the\n"
       "parcels that are not delivered and are due (every 30 minutes at most, longer after\n"
       "failures) and prints each new entry on one line: the name (or the number), the\n"
-      "entry's time and its text, separated by tabs. Adding a parcel that is there changes\n"
-      "the fields given. To query a number that is itself \"watch\": parcora-query -- watch\n"
+      "entry's time and its text, separated by tabs. A parcel whose courier is known (given\n"
+      "with --company or learnt at an earlier check) costs one request. Adding a parcel that\n"
+      "is there changes the fields given. To query a number that is itself \"watch\":\n"
+      "parcora-query -- watch\n"
+      "\n"
+      "'add --from-text' reads a pasted message (an SMS, an order page; UTF-8, at most 1 MiB)\n"
+      "and adds every tracking number in it, with the courier it is sure of and its pickup\n"
+      "code; a code for a parcel named only by its last digits (顺丰*72778) goes to the one\n"
+      "parcel on the list that ends so. --name, --company and --phone apply when the message\n"
+      "names exactly one number.\n"
       "\n";
   for (const OptionEntry& entry : optionTable) {
     text += Cli_UsageLine(entry.name, entry.argument, entry.valueName, entry.meaning, 22);

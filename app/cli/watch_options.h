@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "cli_options.h"
+#include "query/source_settings.h"
 
 enum class WatchCommand { Add, List, Remove, History, Check };
 
 struct WatchOptions {
   WatchCommand command = WatchCommand::List;
-  std::string number;                   // UTF-8; add, remove and history
+  std::string number;                   // UTF-8; add (without --from-text), remove and history
+  bool fromText = false;                // add: the numbers and codes of a message on standard input
   std::optional<std::string> database;  // --db; absent: the default path
   // add: absent keeps the stored value, empty clears it.
   std::optional<std::string> name;

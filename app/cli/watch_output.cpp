@@ -3,6 +3,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "couriers/courier_directory.h"
 #include "failure_words.h"
 #include "query/parcel_state.h"
 #include "terminal_text.h"
@@ -56,6 +57,24 @@ Json EntryJson(const ParcelTraceEntry& entry) {
   return {{"time", entry.time}, {"context", entry.context}};
 }
 
+Json TextOrNull(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
+
+// The courier's Chinese name, where the directory knows its code.
+const Courier* CourierOf(const std::string& company) {
+  return company.empty() ? nullptr : CourierDirectory::BuiltIn().ByKuaidi100(company);
+}
+
+// What the list and the check add to a parcel's JSON: its courier's name,
+// the source that answered, and the parcel waiting for pickup with its code.
+void AddCourierAndPickup(Json& item, const std::string& company, const std::string& source,
+                         bool awaitingPickup, const std::optional<std::string>& pickupCode) {
+  const Courier* courier = CourierOf(company);
+  item["companyName"] = courier ? Json(courier->name) : Json(nullptr);
+  item["source"] = TextOrNull(source);
+  item["awaitingPickup"] = awaitingPickup;
+  item["pickupCode"] = pickupCode ? Json(*pickupCode) : Json(nullptr);
+}
+
 }  // namespace
 
 std::string Cli_WatchParcelTitle(const WatchedParcel& parcel) {
@@ -66,11 +85,26 @@ std::string Cli_WatchEntryLine(const ParcelTraceEntry& entry) {
   return Cli_TerminalSafe(entry.time) + "  " + Cli_TerminalSafe(entry.context);
 }
 
+std::string Cli_WatchNotificationBody(const ParcelCheckReport& parcel) {
+  // The newest of the new entries is the last stored (oldest first).
+  std::string body = Cli_WatchEntryLine(parcel.newEntries.back());
+  if (!parcel.awaitingPickup) return body;
+  std::string waiting = "待取件";
+  if (parcel.pickupCode) waiting += " 取件码 " + Cli_TerminalSafe(*parcel.pickupCode);
+  return waiting + " · " + body;
+}
+
+std::string Cli_WatchCompanyText(const std::string& company) {
+  const Courier* courier = CourierOf(company);
+  return courier ? courier->name : company;
+}
+
 void Cli_WriteWatchListText(const std::vector<ParcelSummary>& parcels,
                             const std::function<void(const std::string&)>& write) {
   constexpr size_t LinesAtATime = 256;
   std::string text =
-      "NUMBER\tNAME\tCOMPANY\tSTATE\tDELIVERED\tLATEST TIME\tLATEST ENTRY\tLAST CHECKED\tLAST FAILURE\n";
+      "NUMBER\tNAME\tCOMPANY\tSTATE\tDELIVERED\tPICKUP CODE\tLATEST TIME\tLATEST ENTRY\tLAST CHECKED"
+      "\tLAST FAILURE\n";
   // Written field by field into one text that is reused for each piece.
   auto field = [&text](const std::string& value) {
     if (value.empty()) text += '-';
@@ -81,9 +115,10 @@ void Cli_WriteWatchListText(const std::vector<ParcelSummary>& parcels,
   for (const ParcelSummary& parcel : parcels) {
     field(parcel.number);
     field(parcel.name);
-    field(parcel.company);
+    field(Cli_WatchCompanyText(parcel.company));
     text += StateText(parcel.state);
     text += parcel.delivered ? "\tyes\t" : "\tno\t";
+    field(parcel.pickupCode.value_or(std::string()));
     field(parcel.latest ? parcel.latest->time : std::string());
     field(parcel.latest ? parcel.latest->context : std::string());
     text += parcel.lastChecked ? LocalTime(*parcel.lastChecked) : "-";
@@ -108,7 +143,7 @@ std::string Cli_WatchListJson(const std::vector<ParcelSummary>& parcels) {
     Json item = Json::object();
     item["number"] = parcel.number;
     item["name"] = NameJson(parcel.name);
-    item["company"] = parcel.company.empty() ? Json(nullptr) : Json(parcel.company);
+    item["company"] = TextOrNull(parcel.company);
     item["state"] = StateJson(parcel.state);
     item["delivered"] = parcel.delivered;
     item["latest"] = parcel.latest ? EntryJson(*parcel.latest) : Json(nullptr);
@@ -119,6 +154,8 @@ std::string Cli_WatchListJson(const std::vector<ParcelSummary>& parcels) {
     } else {
       item["lastError"] = nullptr;
     }
+    AddCourierAndPickup(item, parcel.company, parcel.source, parcel.awaitingPickup,
+                        parcel.pickupCode);
     list.push_back(std::move(item));
   }
   return Dump({{"parcels", std::move(list)}});
@@ -168,6 +205,9 @@ std::string Cli_WatchCheckJson(const WatchCheckReport& report) {
     item["newEntries"] = std::move(entries);
     item["state"] = StateJson(parcel.state);
     item["delivered"] = parcel.delivered;
+    item["company"] = TextOrNull(parcel.company);
+    AddCourierAndPickup(item, parcel.company, parcel.source, parcel.awaitingPickup,
+                        parcel.pickupCode);
     if (parcel.failure) {
       item["error"] = ErrorJson(*parcel.failure, parcel.parcel.number);
     }

@@ -33,3 +33,10 @@ std::string Cli_WatchCheckJson(const WatchCheckReport& report);
 std::string Cli_WatchParcelTitle(const WatchedParcel& parcel);
 // An entry as one line of UTF-8, terminal-safe: "time  text".
 std::string Cli_WatchEntryLine(const ParcelTraceEntry& entry);
+// The body of a parcel's notification after a check with new entries: its
+// newest entry, after "待取件" and the pickup code when known while the parcel
+// waits for pickup ("待取件 取件码 12-3-4567 · time  text").
+std::string Cli_WatchNotificationBody(const ParcelCheckReport& parcel);
+// A courier as people read it: the Chinese name where the directory knows
+// the code, else the code as it is.
+std::string Cli_WatchCompanyText(const std::string& company);

@@ -17,7 +17,9 @@ struct ChildResult {
 
 class ChildProcess {
  public:
-  ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
+  // Standard input is the file `inputFile` names, or without one the test's own.
+  ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+               const std::string& inputFile = {});
   ~ChildProcess();  // kills a child still running
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -40,4 +42,5 @@ class ChildProcess {
 };
 
 // Runs the program to its end.
-ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments);
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& inputFile = {});

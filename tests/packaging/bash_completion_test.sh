@@ -57,9 +57,11 @@ check "a value by its start after =" "gbk" --encoding = g
 check "no values for a free value" "" --every ""
 check "no options after --" "" -- --
 check "the watch commands" "add${nl}list${nl}remove${nl}history${nl}check" watch ""
-check "options of watch add" "--company$nl--db$nl--help$nl--name$nl--phone" watch add YT1 --
+check "options of watch add" "--company$nl--db$nl--from-text$nl--help$nl--name$nl--phone" watch add YT1 --
 check "options of watch check" "--backend$nl--db$nl--help$nl--json$nl--notify$nl--service$nl--source" watch check --
 check "values of watch check --backend" "web${nl}official" watch check --backend ""
+check "sources of watch check" "kuaidi100${nl}kdniao${nl}kuaidi100-official" watch check --source ""
+check "the sources not yet named" "kuaidi100,kdniao${nl}kuaidi100,kuaidi100-official" watch check --source kuaidi100,
 check "numbers on the default watch list" "YT1001${nl}SF\\ 77" watch remove ""
 check "numbers by their start" "YT1001" watch history Y
 check "numbers on the list --db names" "JD2002" watch history --db "$scratch/other.sqlite3" ""

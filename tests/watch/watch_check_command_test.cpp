@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "support/official_service.h"
 #include "watch/watch_store.h"
 #include "watch_test_support.h"
 
@@ -64,12 +65,87 @@ TEST_F(WatchCheckCommandTest, NewEntriesArePrintedOnceAndDeliveryEndsTheQueries)
 
   auto list = Lines(Watch({"list"}).out);
   ASSERT_EQ(list.size(), 3u);
-  EXPECT_TRUE(list[1].starts_with("YT1\t书\tyuantong\t签收\tyes\t2024-05-02 09:00:00\t已签收\t")) << list[1];
+  // People read the courier's name; scripts get its code from --json.
+  EXPECT_TRUE(list[1].starts_with("YT1\t书\t圆通速递\t签收\tyes\t-\t2024-05-02 09:00:00\t已签收\t")) << list[1];
   auto history = Watch({"history", "YT1"});
   EXPECT_EQ(history.out,
             "2024-05-01 08:00:00\t已揽收\n"
             "2024-05-01 12:00:00\t【杭州市】已发出\n"
             "2024-05-02 09:00:00\t已签收\n");
+}
+
+// The courier of a parcel is asked for once: a check of parcels whose courier
+// is known (named with --company, or learnt at an earlier check) sends one
+// request per parcel.
+TEST_F(WatchCheckCommandTest, AParcelWhoseCourierIsKnownIsAskedWithTheTraceRequestAlone) {
+  Watch({"add", "YT1"});
+  Watch({"add", "SF2", "--company", "shunfeng"});
+  Watch({"add", "YT3"});
+  for (const char* number : {"YT1", "SF2", "YT3"}) service.Serve(number, {{"2024-05-01 08:00:00", "已揽收"}});
+
+  EXPECT_EQ(Check().exitStatus, 0);
+  EXPECT_EQ(service.RequestLog(),
+            (std::vector<std::string>{"detect YT1", "trace YT1 yuantong", "trace SF2 shunfeng",
+                                      "detect YT3", "trace YT3 yuantong"}));
+  service.ClearRequestLog();
+  EXPECT_EQ(Check().exitStatus, 0);
+  EXPECT_EQ(service.RequestLog(),
+            (std::vector<std::string>{"trace YT1 yuantong", "trace SF2 shunfeng", "trace YT3 yuantong"}));
+
+  // "" takes the named courier back: the parcel's courier is detected again.
+  Watch({"add", "SF2", "--company", ""});
+  service.ClearRequestLog();
+  EXPECT_EQ(Check().exitStatus, 0);
+  EXPECT_EQ(service.RequestLog(),
+            (std::vector<std::string>{"trace YT1 yuantong", "detect SF2", "trace SF2 yuantong",
+                                      "trace YT3 yuantong"}));
+}
+
+// Without an option the check asks the sources file's sources in its order;
+// --source chooses among them, each with its section (account, address).
+TEST_F(WatchCheckCommandTest, TheSourcesFileOrSourceChoosesWhomACheckAsks) {
+  OfficialService official;
+  const std::string config = directory.File("config");
+  std::filesystem::create_directories(config + "/parcora");
+  const std::string sources = config + "/parcora/sources.toml";
+  WriteBytes(sources, std::string("order = [\"kuaidi100-official\", \"kuaidi100\"]\n") +
+                          "[kuaidi100-official]\ncustomer = \"" + OfficialService::Customer +
+                          "\"\nkey = \"" + OfficialService::Key + "\"\nbase = \"" +
+                          official.BaseUrl() + "\"\n[kuaidi100]\nbase = \"" + service.BaseUrl() +
+                          "\"\n");
+  std::filesystem::permissions(sources, std::filesystem::perms::owner_read |
+                                            std::filesystem::perms::owner_write);
+  Watch({"add", "YT1"});
+  service.Serve("YT1", {{"2024-05-01 08:00:00", "已揽收"}});
+
+  struct Row {
+    const char* name;
+    std::vector<std::string> options;
+    bool asksOfficial;
+  };
+  const Row rows[] = {
+      {"the file's order", {}, true},
+      {"--source of the web endpoints", {"--source", "kuaidi100"}, false},
+      {"--source of the official API", {"--source=kuaidi100-official"}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const size_t officialBefore = official.Requests().size();
+    service.ClearRequestLog();
+    std::vector<std::string> arguments = {"check", "--db", db};
+    arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+    ChildResult check = RunWatch(arguments, {"XDG_CONFIG_HOME=" + config});
+    EXPECT_EQ(check.exitStatus, 0) << check.err;
+    EXPECT_EQ(official.Requests().size() > officialBefore, row.asksOfficial);
+    EXPECT_EQ(service.RequestLog().empty(), row.asksOfficial);
+  }
+
+  // A file that cannot be used stops the check before it asks anyone.
+  WriteBytes(sources, "order = [\"kuaidi100\", \"nobody\"]\n");
+  ChildResult refused = RunWatch({"check", "--db", db}, {"XDG_CONFIG_HOME=" + config});
+  EXPECT_EQ(refused.exitStatus, 2);
+  EXPECT_EQ(refused.err, "parcora-query: " + sources +
+                             ":1: 'order' names no source (kuaidi100, kdniao, kuaidi100-official)\n");
 }
 
 TEST_F(WatchCheckCommandTest, AFailingParcelGivesStatus1AndItsReasonInTheListAndTheJson) {
@@ -100,6 +176,37 @@ TEST_F(WatchCheckCommandTest, AFailingParcelGivesStatus1AndItsReasonInTheListAnd
   EXPECT_EQ(Check().exitStatus, 0);
   json = nlohmann::json::parse(Watch({"list", "--json"}).out);
   EXPECT_TRUE(json["parcels"][1]["lastError"].is_null());
+}
+
+TEST_F(WatchCheckCommandTest, AParcelWaitingForPickupShowsItsCodeAndKeepsItOnceDelivered) {
+  Watch({"add", "YT1"});
+  service.Serve("YT1", {{"2024-05-02 09:00:00", "【上海市】快件已到达菜鸟驿站，请凭取件码 12-3-4567 取件"},
+                        {"2024-05-01 08:00:00", "已揽收"}},
+                false, 5);
+  ChildResult waiting = Check({"--json"});
+  EXPECT_EQ(waiting.exitStatus, 0) << waiting.err;
+  auto checked = nlohmann::json::parse(waiting.out)["parcels"][0];
+  EXPECT_EQ(checked["company"], "yuantong");
+  EXPECT_EQ(checked["companyName"], "圆通速递");
+  EXPECT_EQ(checked["source"], "kuaidi100");
+  EXPECT_EQ(checked["awaitingPickup"], true);
+  EXPECT_EQ(checked["pickupCode"], "12-3-4567");
+
+  service.Serve("YT1", {{"2024-05-02 18:00:00", "已签收，签收人凭取货码签收"},
+                        {"2024-05-02 09:00:00", "【上海市】快件已到达菜鸟驿站，请凭取件码 12-3-4567 取件"},
+                        {"2024-05-01 08:00:00", "已揽收"}},
+                true, 3);
+  EXPECT_EQ(Check().exitStatus, 0);
+  auto listed = nlohmann::json::parse(Watch({"list", "--json"}).out)["parcels"][0];
+  EXPECT_EQ(listed["delivered"], true);
+  EXPECT_EQ(listed["awaitingPickup"], false);
+  EXPECT_EQ(listed["pickupCode"], "12-3-4567");
+  EXPECT_EQ(listed["source"], "kuaidi100");
+  EXPECT_EQ(listed["companyName"], "圆通速递");
+  auto lines = Lines(Watch({"list"}).out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[1].starts_with("YT1\t-\t圆通速递\t签收\tyes\t12-3-4567\t2024-05-02 18:00:00\t"))
+      << lines[1];
 }
 
 TEST_F(WatchCheckCommandTest, NamesAndEntriesKeepEveryCharacterFromTheCommandLineToTheFile) {

@@ -40,8 +40,8 @@ TEST_F(WatchCommandTest, AddListHistoryAndRemove) {
   auto lines = Lines(list.out);
   ASSERT_EQ(lines.size(), 3u) << list.out;
   EXPECT_TRUE(lines[0].starts_with("NUMBER\tNAME\tCOMPANY\tSTATE\tDELIVERED\t")) << lines[0];
-  EXPECT_EQ(lines[1], "YT1\t妈妈的书\tyuan&tong=x\t-\tno\t-\t-\t-\t-");
-  EXPECT_EQ(lines[2], "SF2\t-\t-\t-\tno\t-\t-\t-\t-");
+  EXPECT_EQ(lines[1], "YT1\t妈妈的书\tyuan&tong=x\t-\tno\t-\t-\t-\t-\t-");
+  EXPECT_EQ(lines[2], "SF2\t-\t-\t-\tno\t-\t-\t-\t-\t-");
 
   ChildResult json = Watch({"list", "--json"});
   EXPECT_EQ(json.exitStatus, 0);
@@ -92,6 +92,14 @@ TEST_F(WatchCommandTest, FaultyCommandLinesGiveOneLineAndStatus2AndTouchNothing)
       {"json on remove", {"remove", "YT1", "--json"}},
       {"unknown backend", {"check", "--backend", "fast"}},
       {"service not a web address", {"check", "--service", "ftp://127.0.0.1"}},
+      {"unknown source", {"check", "--source", "kuaidi10"}},
+      {"a source twice", {"check", "--source", "kuaidi100,kdniao,kuaidi100"}},
+      {"an empty source", {"check", "--source", "kuaidi100,"}},
+      {"source and backend", {"check", "--source", "kuaidi100", "--backend", "web"}},
+      {"one address for two sources",
+       {"check", "--source", "kuaidi100,kuaidi100-official", "--service", "http://127.0.0.1:9"}},
+      {"from-text on check", {"check", "--from-text"}},
+      {"source on add", {"add", "YT1", "--source", "kuaidi100"}},
       {"flag given a value", {"list", "--json=yes"}},
       {"value missing at the end", {"add", "YT1", "--name"}},
       {"unknown option", {"list", "--colour"}},
@@ -118,7 +126,7 @@ TEST_F(WatchCommandTest, HelpPrintsTheWatchUsage) {
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(result.out.starts_with("Usage: parcora-query watch add NUMBER")) << result.out;
     for (const char* option : {"--db", "--name", "--company", "--phone", "--json", "--notify",
-                               "--backend", "--service"}) {
+                               "--backend", "--service", "--source", "--from-text"}) {
       EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
   }
@@ -204,7 +212,8 @@ TEST_F(WatchCommandTest, ReadingCommandsOnAMissingListCreateNothing) {
     std::string out;
   };
   const Row rows[] = {
-      {"list", {"list"}, 0, "NUMBER\tNAME\tCOMPANY\tSTATE\tDELIVERED\tLATEST TIME\tLATEST ENTRY\tLAST CHECKED\tLAST FAILURE\n"},
+      {"list", {"list"}, 0, "NUMBER\tNAME\tCOMPANY\tSTATE\tDELIVERED\tPICKUP CODE\tLATEST TIME\tLATEST ENTRY\tLAST CHECKED"
+       "\tLAST FAILURE\n"},
       {"list --json", {"list", "--json"}, 0, "{\"parcels\":[]}\n"},
       {"history", {"history", "YT1"}, 1, ""},
   };

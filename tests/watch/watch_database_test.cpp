@@ -122,6 +122,75 @@ TEST(WatchDatabase, ANewFileGetsTheSchemaInWalModeAndOpensAgain) {
   }
 }
 
+// A list as the first schema left it: two parcels, one checked with two
+// entries and one that failed.
+void MakeVersion1List(const std::string& path) {
+  RawSql(path,
+         "PRAGMA journal_mode = WAL;"
+         "CREATE TABLE parcels (id INTEGER PRIMARY KEY, number TEXT NOT NULL UNIQUE,"
+         " name TEXT NOT NULL DEFAULT '', company TEXT NOT NULL DEFAULT '',"
+         " phone TEXT NOT NULL DEFAULT '', detected_company TEXT NOT NULL DEFAULT '',"
+         " state INTEGER, delivered INTEGER NOT NULL DEFAULT 0, added_at INTEGER NOT NULL,"
+         " last_checked INTEGER, next_check INTEGER NOT NULL DEFAULT 0,"
+         " failures INTEGER NOT NULL DEFAULT 0, failure_kind TEXT, failure_message TEXT,"
+         " latest_time TEXT, latest_context TEXT);"
+         "CREATE TABLE entries (id INTEGER PRIMARY KEY,"
+         " parcel_id INTEGER NOT NULL REFERENCES parcels(id) ON DELETE CASCADE,"
+         " time TEXT NOT NULL, context TEXT NOT NULL, first_seen INTEGER NOT NULL,"
+         " UNIQUE (parcel_id, time, context));"
+         "CREATE INDEX entries_by_parcel_and_time ON entries(parcel_id, time);"
+         "PRAGMA application_id = 1348563555; PRAGMA user_version = 1;"
+         "INSERT INTO parcels (number, name, detected_company, state, added_at, last_checked,"
+         " next_check, latest_time, latest_context)"
+         " VALUES ('YT1', '书', 'yuantong', 5, 1, 2, 1802, 't2', '派件');"
+         "INSERT INTO entries (parcel_id, time, context, first_seen) VALUES (1, 't1', '揽收', 2),"
+         " (1, 't2', '派件', 2);"
+         "INSERT INTO parcels (number, added_at, last_checked, failures, failure_kind,"
+         " failure_message) VALUES ('SF2', 1, 2, 1, 'phone-required', '验证码错误');");
+}
+
+// An older list is read as it is by the reading commands, and brought up to
+// date, everything in it kept, by the first write.
+TEST(WatchDatabase, AVersion1ListIsReadAsItIsAndMigratedByTheFirstWrite) {
+  TemporaryDirectory directory;
+  const std::string path = directory.File("watch.sqlite3");
+  MakeVersion1List(path);
+  const std::string before = ReadBytes(path);
+  auto version = [&] {
+    return SqlDatabase(path, SqlDatabase::Mode::ReadOnly).QueryInteger("PRAGMA user_version");
+  };
+  auto expectKept = [](WatchStore& store) {
+    std::vector<ParcelSummary> list = store.List();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].name, "书");
+    EXPECT_EQ(list[0].company, "yuantong");
+    EXPECT_EQ(list[0].state, 5);
+    ASSERT_TRUE(list[0].latest);
+    EXPECT_EQ(list[0].latest->context, "派件");
+    EXPECT_EQ(list[0].source, "");
+    EXPECT_FALSE(list[0].awaitingPickup);
+    EXPECT_FALSE(list[0].pickupCode);
+    ASSERT_TRUE(list[1].lastFailure);
+    EXPECT_EQ(list[1].lastFailure->kind, FailureKind::PhoneRequired);
+    EXPECT_EQ(store.History("YT1")->size(), 2u);
+  };
+  {
+    WatchStore reader(path, WatchAccess::Read);
+    expectKept(reader);
+  }
+  EXPECT_EQ(version(), 1);
+  EXPECT_TRUE(ReadBytes(path) == before) << "reading changed the file";
+
+  WatchStore writer(path, WatchAccess::Write);
+  EXPECT_EQ(version(), WatchSchemaVersion);
+  expectKept(writer);
+  // The new columns work at once: the known courier is asked, a code is kept.
+  DueParcel due = writer.DueParcels(10'000, Politeness::CustomService).front();
+  EXPECT_EQ(due.parcel.KnownCompany(), "yuantong");
+  EXPECT_TRUE(writer.AttachPickupCode("YT1", "12-3-4567"));
+  EXPECT_EQ(writer.List()[0].pickupCode, "12-3-4567");
+}
+
 TEST(WatchDatabase, ReadingAListThatIsNotThereYetCreatesNothing) {
   TemporaryDirectory directory;
   struct Row {

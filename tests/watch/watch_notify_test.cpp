@@ -9,6 +9,7 @@
 #include "notify/desktop_notifier.h"
 #include "support/notification_stand_in.h"
 #include "support/private_session_bus.h"
+#include "watch/watch_store.h"
 #include "watch_test_support.h"
 
 namespace {
@@ -57,6 +58,28 @@ TEST_F(WatchNotifyTest, OneNotificationPerParcelWithNewEntriesShowsItsNewestEntr
   // Nothing new, nothing shown.
   EXPECT_EQ(CheckWithBus(bus.Address()).exitStatus, 0);
   EXPECT_EQ(notifications.Received().size(), 2u);
+}
+
+// A parcel that waits at a station or locker says so first, with the newest
+// known code: the one the trace gives, or one the user attached.
+TEST_F(WatchNotifyTest, AParcelWaitingForPickupSaysSoWithItsCodeWhenKnown) {
+  const std::string givesCode = "【上海市】快件已到达菜鸟驿站，请凭取件码 12-3-4567 取件";
+  const std::string mentionsCode = "您的快件已暂存至XX驿站，请凭取货码及时领取";
+  const std::string locker = "快件已存放至XX丰巢【自提柜】，请及时取件。";
+  service.Serve("YT1", {{"2024-05-02 09:00:00", givesCode}});
+  service.Serve("ZT2", {{"2024-05-02 10:00:00", mentionsCode}});
+  service.Serve("JD3", {{"2024-05-02 11:00:00", locker}});
+  WatchStore(db, WatchAccess::Write).AttachPickupCode("ZT2", "8-8-8888");
+
+  PrivateSessionBus bus;
+  NotificationStandIn notifications(bus.Address());
+  ChildResult check = CheckWithBus(bus.Address());
+  EXPECT_EQ(check.exitStatus, 0) << check.err;
+  auto received = notifications.Received();
+  ASSERT_EQ(received.size(), 3u);
+  EXPECT_EQ(received[0].body, "待取件 取件码 12-3-4567 · 2024-05-02 09:00:00  " + givesCode);
+  EXPECT_EQ(received[1].body, "待取件 取件码 8-8-8888 · 2024-05-02 10:00:00  " + mentionsCode);
+  EXPECT_EQ(received[2].body, "待取件 · 2024-05-02 11:00:00  " + locker);
 }
 
 TEST_F(WatchNotifyTest, AServiceThatReadsMarkupGetsTheBodyEscaped) {

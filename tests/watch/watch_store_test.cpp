@@ -195,6 +195,81 @@ TEST_F(WatchStoreTest, ANewPhoneOrCompanyMakesAParcelDueAtOnce) {
   EXPECT_EQ(store.DueParcels(Start + 60, Politeness::BuiltInService).size(), 1u);
 }
 
+// A check asks for the courier the user named, else for the one an earlier
+// check (or a message) made known; what a check uses replaces only a learnt one.
+TEST_F(WatchStoreTest, ACheckReplacesALearntCourierButNeverANamedOne) {
+  WatchStore store(path, WatchAccess::Write);
+  store.AddOrUpdate("YT1", {}, Start);
+  store.AddOrUpdate("SF2", {.company = "shunfeng"}, Start);
+  store.AddOrUpdate("JT3", {.likelyCompany = "jtexpress"}, Start);
+  auto known = [&](const std::string& number) {
+    for (const DueParcel& due : store.DueParcels(Start, Politeness::CustomService)) {
+      if (due.parcel.number == number) return due.parcel.KnownCompany();
+    }
+    return std::string("missing");
+  };
+  auto checkUsing = [&](const std::string& number, const std::string& company) {
+    ParcelQueryResult result = Success({});
+    result.company = company;
+    store.Record(IdOf(store, number), result, Start);
+  };
+  EXPECT_EQ(known("YT1"), "");
+  EXPECT_EQ(known("SF2"), "shunfeng");
+  EXPECT_EQ(known("JT3"), "jtexpress");
+
+  checkUsing("YT1", "yuantong");
+  EXPECT_EQ(known("YT1"), "yuantong");
+  checkUsing("YT1", "zhongtong");  // the learnt one was wrong
+  EXPECT_EQ(known("YT1"), "zhongtong");
+  store.Record(IdOf(store, "YT1"), Failure(FailureKind::Network, ""), Start);
+  EXPECT_EQ(known("YT1"), "zhongtong");
+  checkUsing("SF2", "yuantong");
+  EXPECT_EQ(known("SF2"), "shunfeng");
+  EXPECT_EQ(store.List()[1].company, "shunfeng");
+  // A likely courier fills in only where none is known.
+  store.AddOrUpdate("YT1", {.likelyCompany = "yunda"}, Start);
+  EXPECT_EQ(known("YT1"), "zhongtong");
+  // Taking the named one back forgets what was learnt with it.
+  store.AddOrUpdate("SF2", {.company = ""}, Start);
+  EXPECT_EQ(known("SF2"), "");
+}
+
+// The newest known code wins, whether the trace gave it or the user attached
+// it; the trace repeating an older code changes nothing, and no check takes
+// a code away, so a delivered parcel keeps the one it had.
+TEST_F(WatchStoreTest, APickupCodeIsTheNewestKnownAndACheckNeverTakesItAway) {
+  WatchStore store(path, WatchAccess::Write);
+  store.AddOrUpdate("YT1", {}, Start);
+  const int64_t id = IdOf(store, "YT1");
+  auto check = [&](bool awaiting, std::optional<std::string> code, bool delivered = false) {
+    ParcelQueryResult result = Success({}, delivered, delivered ? 3 : 5);
+    result.source = "kuaidi100";
+    result.awaitingPickup = awaiting;
+    result.pickupCode = std::move(code);
+    return store.Record(id, result, Start);
+  };
+  auto kept = [&] { return store.List()[0].pickupCode.value_or("none"); };
+
+  RecordedCheck first = check(true, "12-3-4567");
+  EXPECT_TRUE(first.awaitingPickup);
+  EXPECT_EQ(first.pickupCode, "12-3-4567");
+  EXPECT_TRUE(store.AttachPickupCode("YT1", "9-9-9999"));
+  EXPECT_FALSE(store.AttachPickupCode("NOPE", "9-9-9999"));
+  EXPECT_EQ(kept(), "9-9-9999");
+  EXPECT_EQ(check(true, "12-3-4567").pickupCode, "9-9-9999");
+  EXPECT_EQ(check(true, "5-5-5555").pickupCode, "5-5-5555");
+  EXPECT_EQ(check(true, std::nullopt).pickupCode, "5-5-5555");
+  RecordedCheck delivered = check(false, std::nullopt, true);
+  EXPECT_FALSE(delivered.awaitingPickup);
+  EXPECT_EQ(delivered.pickupCode, "5-5-5555");
+
+  ParcelSummary parcel = store.List()[0];
+  EXPECT_EQ(parcel.pickupCode, "5-5-5555");
+  EXPECT_FALSE(parcel.awaitingPickup);
+  EXPECT_TRUE(parcel.delivered);
+  EXPECT_EQ(parcel.source, "kuaidi100");
+}
+
 TEST_F(WatchStoreTest, AClaimKeepsASecondConnectionAwayUntilItRunsOut) {
   WatchStore first(path, WatchAccess::Write);
   WatchStore second(path, WatchAccess::Write);

@@ -58,6 +58,10 @@ ChildResult RunWatch(const std::vector<std::string>& arguments,
   return RunChild("/usr/bin/env", EnvCommandLine(arguments, environment));
 }
 
+ChildResult RunWatchReading(const std::string& inputFile, const std::vector<std::string>& arguments) {
+  return RunChild("/usr/bin/env", EnvCommandLine(arguments, {}), inputFile);
+}
+
 std::unique_ptr<ChildProcess> StartWatch(const std::vector<std::string>& arguments,
                                          const std::vector<std::string>& environment) {
   return std::make_unique<ChildProcess>("/usr/bin/env", EnvCommandLine(arguments, environment));
@@ -101,6 +105,22 @@ int ParcelServiceStandIn::TraceRequests(const std::string& number) const {
     }
   }
   return count;
+}
+
+std::vector<std::string> ParcelServiceStandIn::RequestLog() const {
+  std::vector<std::string> log;
+  for (const RecordedRequest& request : server_.Requests()) {
+    const std::string& target = request.target;
+    if (target.starts_with("/autonumber/autoComNum?")) {
+      log.push_back("detect " + TrackingService::QueryValue(target, "text").value_or(""));
+    } else if (target.starts_with("/query?")) {
+      log.push_back("trace " + TrackingService::QueryValue(target, "postid").value_or("") + " " +
+                    TrackingService::QueryValue(target, "type").value_or(""));
+    } else {
+      log.push_back("other " + target);
+    }
+  }
+  return log;
 }
 
 bool ParcelServiceStandIn::WaitForDetection(const std::string& number,

@@ -24,6 +24,8 @@ std::vector<std::string> Lines(const std::string& text);
 // environment.
 ChildResult RunWatch(const std::vector<std::string>& arguments,
                      const std::vector<std::string>& environment = {});
+// The same with the file `inputFile` names as its standard input.
+ChildResult RunWatchReading(const std::string& inputFile, const std::vector<std::string>& arguments);
 // The same, left running for the test to watch and stop.
 std::unique_ptr<ChildProcess> StartWatch(const std::vector<std::string>& arguments,
                                          const std::vector<std::string>& environment = {});
@@ -56,6 +58,10 @@ class ParcelServiceStandIn {
 
   // How many trace requests asked for the number.
   int TraceRequests(const std::string& number) const;
+  // Every request so far, in order, one line each: "detect NUMBER" or
+  // "trace NUMBER COMPANY".
+  std::vector<std::string> RequestLog() const;
+  void ClearRequestLog() { server_.ClearRequests(); }
   // Waits until the detection request of a number has come; the limit only
   // keeps a broken child from hanging the suite.
   bool WaitForDetection(const std::string& number, int safetyLimitMilliseconds = 60000) const;
