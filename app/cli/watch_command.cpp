@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "console_output.h"
+#include "couriers/courier_directory.h"
 #include "notify/desktop_notifier.h"
 #include "source_choice.h"
 #include "watch/watch_check.h"
@@ -26,10 +27,21 @@ void Print(const std::string& text) {
   Cli_Flush();
 }
 
+// A courier named by its name or alias ("顺丰", "SF") is kept by its code, so
+// every reader of the list finds the same courier; a value the directory does
+// not know is kept as given.
+std::optional<std::string> StoredCompany(const std::optional<std::string>& given) {
+  if (!given) return given;
+  const Courier* courier = CourierDirectory::BuiltIn().Find(*given);
+  if (!courier || courier->kuaidi100Code.empty()) return given;
+  return courier->kuaidi100Code;
+}
+
 int Add(WatchStore& store, const WatchOptions& options,
         const std::optional<MessageReading>& message) {
   if (message) return Cli_AddFromMessage(store, *message, options, Watch_Now());
-  store.AddOrUpdate(options.number, {options.name, options.company, options.phone}, Watch_Now());
+  store.AddOrUpdate(options.number, {options.name, StoredCompany(options.company), options.phone},
+                    Watch_Now());
   return StatusDone;
 }
 

@@ -70,6 +70,17 @@ TEST_F(WatchCommandTest, AddListHistoryAndRemove) {
   EXPECT_EQ(Lines(Watch({"list"}).out).size(), 2u);
 }
 
+TEST_F(WatchCommandTest, ACourierNamedByNameOrAliasIsKeptByItsCode) {
+  EXPECT_EQ(Watch({"add", "SF1", "--company", "顺丰"}).exitStatus, 0);
+  EXPECT_EQ(Watch({"add", "YT2", "--company", "YTO"}).exitStatus, 0);
+  auto parcels = nlohmann::json::parse(Watch({"list", "--json"}).out)["parcels"];
+  ASSERT_EQ(parcels.size(), 2u);
+  EXPECT_EQ(parcels[0]["company"], "shunfeng");
+  EXPECT_EQ(parcels[0]["companyName"], "顺丰速运");
+  EXPECT_EQ(parcels[1]["company"], "yuantong");
+  EXPECT_EQ(parcels[1]["companyName"], "圆通速递");
+}
+
 TEST_F(WatchCommandTest, FaultyCommandLinesGiveOneLineAndStatus2AndTouchNothing) {
   struct Row {
     const char* name;
