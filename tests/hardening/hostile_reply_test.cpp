@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "hostile_programs.h"
@@ -87,8 +90,10 @@ const std::vector<HostileReply>& HostileReplies() {
   return replies;
 }
 
-// No crash, and the program's own peak within the budget.
-ChildResult ExpectWithinBudget(MeasuredRun run) {
+// No crash, and the program's own peak within the budget. The peak is
+// printed too, for a person comparing builds.
+ChildResult ExpectWithinBudget(MeasuredRun run, std::string_view reply) {
+  std::printf("peak %ld KiB: %.*s\n", run.peakKiB, static_cast<int>(reply.size()), reply.data());
   EXPECT_EQ(run.result.signal, 0) << "ended by a signal";
   EXPECT_GT(run.peakKiB, 0);
   EXPECT_LE(run.peakKiB, MemoryBudgetKiB) << "peak resident memory in KiB";
@@ -101,7 +106,8 @@ TEST(HostileReply, TheReportShowsTheEchoAndTheQueryFails) {
     SCOPED_TRACE(reply.name);
     service.ServeTrace(Number, reply.body(Number));
     const ChildResult run =
-        ExpectWithinBudget(RunMeasured(QueryProgram, {"--service", service.BaseUrl(), Number}));
+        ExpectWithinBudget(RunMeasured(QueryProgram, {"--service", service.BaseUrl(), Number}),
+                           reply.name);
     EXPECT_EQ(run.exitStatus, 1);
     if (reply.framed) {
       EXPECT_TRUE(run.out.starts_with(StartBanner)) << run.out.substr(0, 200);
@@ -118,7 +124,7 @@ TEST(HostileReply, TheJsonTellsAnUnreadableReply) {
     SCOPED_TRACE(reply.name);
     service.ServeTrace(Number, reply.body(Number));
     const ChildResult run = ExpectWithinBudget(
-        RunMeasured(QueryProgram, {"--service", service.BaseUrl(), "--json", Number}));
+        RunMeasured(QueryProgram, {"--service", service.BaseUrl(), "--json", Number}), reply.name);
     EXPECT_EQ(run.exitStatus, 1);
     const Json document = Json::parse(run.out, nullptr, false);
     ASSERT_FALSE(document.is_discarded()) << run.out.substr(0, 200);
@@ -145,7 +151,8 @@ TEST(HostileReply, OneHostileParcelNeverStopsAWatchCheck) {
       SCOPED_TRACE(round);
       const ChildResult check = ExpectWithinBudget(
           RunMeasured(QueryProgram, {"watch", "check", "--db=" + database, "--json", "--service",
-                                     service.BaseUrl()}));
+                                     service.BaseUrl()}),
+          reply.name);
       EXPECT_EQ(check.exitStatus, 1);
       const Json document = Json::parse(check.out, nullptr, false);
       ASSERT_FALSE(document.is_discarded()) << check.out.substr(0, 200);
@@ -179,7 +186,7 @@ TEST(HostileReply, TheWindowsQueryKeepsToTheBudget) {
     SCOPED_TRACE(reply.name);
     service.ServeTrace(Number, reply.body(Number));
     const ChildResult run = ExpectWithinBudget(
-        RunMeasured(PARCORA_WINDOW_QUERY_PROBE, {service.BaseUrl(), Number}));
+        RunMeasured(PARCORA_WINDOW_QUERY_PROBE, {service.BaseUrl(), Number}), reply.name);
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     // A frame has at least its two banners and the hint, each with an empty line.
     EXPECT_GE(std::stoi(run.out.empty() ? "0" : run.out), reply.framed ? 6 : 1);
