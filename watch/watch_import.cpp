@@ -1,6 +1,5 @@
 #include "watch/watch_import.h"
 
-#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -325,9 +324,10 @@ ExportReading Watch_ReadExport(std::string_view json, int64_t now) {
   ExportReading reading;
   ExportHandler handler(reading, now);
   const bool read = Json::sax_parse(json.data(), json.data() + json.size(), &handler);
-  if (reading.fault == ImportFault::NotJson &&
-      !Utf8_IsWellFormed(json.substr(0, std::min(reading.byteOffset, json.size())))) {
-    // The parser stops at the first byte that is not UTF-8.
+  // The parser stops at the first byte that is not UTF-8; a text that ends
+  // within a character is cut short rather.
+  if (reading.fault == ImportFault::NotJson && reading.byteOffset < json.size() &&
+      !Utf8_IsWellFormed(json.substr(0, reading.byteOffset))) {
     reading.fault = ImportFault::NotUtf8;
   }
   if (!read || reading.fault != ImportFault::None) {
