@@ -28,7 +28,7 @@ inline constexpr int64_t WatchExportVersion = 1;
 // enough that a hostile file cannot take the machine's memory.
 inline constexpr size_t WatchImportFileLimit = size_t{64} << 20;
 inline constexpr size_t WatchImportMaxParcels = 20000;
-inline constexpr size_t WatchImportMaxEntries = 500000;  // all parcels' together
+inline constexpr size_t WatchImportMaxEntries = 200000;  // all parcels' together
 
 std::string Watch_ExportJson(const std::vector<ParcelRecord>& parcels);
 

@@ -318,10 +318,51 @@ class ExportHandler {
   size_t entries_ = 0;
 };
 
+// Where a string or a number longer than WatchImportMaxToken begins, if
+// one does. Only as much of JSON is read as tells a string (with its
+// escapes) from what stands between strings; the parser reads the rest.
+std::optional<size_t> LongTokenAt(std::string_view json) {
+  constexpr std::string_view NumberBytes = "0123456789+-.eE";
+  bool inString = false;
+  bool escaped = false;
+  size_t start = 0;
+  bool inNumber = false;
+  for (size_t at = 0; at < json.size(); ++at) {
+    const char c = json[at];
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+      inNumber = false;
+      start = at;
+    } else if (NumberBytes.find(c) != std::string_view::npos) {
+      if (!inNumber) start = at;
+      inNumber = true;
+    } else {
+      inNumber = false;
+    }
+    if ((inString || inNumber) && at - start >= WatchImportMaxToken) return start;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 ExportReading Watch_ReadExport(std::string_view json, int64_t now) {
   ExportReading reading;
+  // The parser keeps growing copies of the token it reads, several times its
+  // size: a token is held to its limit before the parser sees it.
+  if (std::optional<size_t> at = LongTokenAt(json)) {
+    reading.fault = ImportFault::TooLong;
+    reading.byteOffset = *at;
+    return reading;
+  }
   ExportHandler handler(reading, now);
   const bool read = Json::sax_parse(json.data(), json.data() + json.size(), &handler);
   // The parser stops at the first byte that is not UTF-8; a text that ends

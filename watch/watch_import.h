@@ -19,6 +19,10 @@
 
 // Deeper than an export goes (five levels) with room for members to come.
 inline constexpr size_t WatchImportMaxDepth = 32;
+// The longest string or number, in bytes as the file writes it: far more
+// than any name or trace entry, and little enough that the copies the
+// parser makes of the token it reads stay small.
+inline constexpr size_t WatchImportMaxToken = size_t{1} << 20;
 
 enum class ImportFault {
   None,
@@ -33,6 +37,7 @@ enum class ImportFault {
   Missing,         // the object at `where` lacks `member`
   Repeated,        // `where` is given twice in its object
   TooDeep,         // nested deeper than WatchImportMaxDepth
+  TooLong,         // a string or number at byteOffset longer than WatchImportMaxToken
   TooManyParcels,  // more than WatchImportMaxParcels
   TooManyEntries,  // more than WatchImportMaxEntries in all
 };

@@ -71,6 +71,9 @@ std::string FaultWords(const ExportReading& reading) {
     case ImportFault::TooDeep:
       return "is nested deeper than an export (more than " + std::to_string(WatchImportMaxDepth) +
              " levels)";
+    case ImportFault::TooLong:
+      return "holds a string or number longer than 1 MiB (at byte " +
+             std::to_string(reading.byteOffset) + ")";
     case ImportFault::TooManyParcels:
       return "holds more than " + std::to_string(WatchImportMaxParcels) + " parcels";
     case ImportFault::TooManyEntries:

@@ -326,6 +326,16 @@ TEST_F(WatchTransferCommandTest, ADamagedOrForeignFileIsRefusedAndChangesNothing
       {"an entry that is no object",
        [](const std::string&) { return Parcels(R"({"number":"A","history":["x"]})"); },
        "is damaged: parcels[0].history[0] must be an object"},
+      {"a name longer than 1 MiB",
+       [](const std::string&) {
+         return Parcels(R"({"number":"A","name":")" + std::string(size_t{1} << 20, 'n') + "\"}");
+       },
+       "holds a string or number longer than 1 MiB (at byte"},
+      {"a number of more than a million digits",
+       [](const std::string&) {
+         return Parcels(R"({"number":"A","addedAt":)" + std::string((size_t{1} << 20) + 1, '7') + "}");
+       },
+       "holds a string or number longer than 1 MiB (at byte"},
       {"deeply nested",
        [](const std::string&) {
          return Parcels(R"({"number":"A","later":)" + std::string(100000, '[') +
@@ -338,9 +348,9 @@ TEST_F(WatchTransferCommandTest, ADamagedOrForeignFileIsRefusedAndChangesNothing
       {"too many entries",
        [](const std::string&) {
          return Parcels(R"({"number":"A","history":[)" +
-                        Repeated(R"({"time":"","context":""})", 500001) + "]}");
+                        Repeated(R"({"time":"","context":""})", 200001) + "]}");
        },
-       "holds more than 500000 entries"},
+       "holds more than 200000 entries"},
   };
   MakeVariedList(db);
   ASSERT_EQ(Watch({"export", exported}, db).exitStatus, 0);
