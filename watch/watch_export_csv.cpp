@@ -10,6 +10,8 @@
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+// The mark and the first column's name.
+constexpr std::string_view TableStart = "\xEF\xBB\xBFnumber,";
 constexpr std::string_view Replacement = "\xEF\xBF\xBD";
 constexpr std::string_view RowEnd = "\r\n";
 
@@ -64,6 +66,8 @@ void AppendRow(std::string& out, std::initializer_list<std::string> fields) {
 }
 
 }  // namespace
+
+std::string_view Watch_CsvStart() { return TableStart; }
 
 std::string Watch_CsvField(const std::string& text) {
   std::string field = Cleaned(text);

@@ -15,11 +15,15 @@
 // import reads back.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "watch/parcel_record.h"
 
 std::string Watch_ExportCsv(const std::vector<ParcelRecord>& parcels);
+
+// How every table begins: the byte order mark and the first column's name.
+std::string_view Watch_CsvStart();
 
 // One field as the table writes it.
 std::string Watch_CsvField(const std::string& text);

@@ -136,7 +136,10 @@ std::optional<std::vector<ParcelRecord>> Cli_ReadWatchImport(const WatchOptions&
   }
   ExportReading reading = Watch_ReadExport(*text, Watch_Now());
   if (reading.fault != ImportFault::None) {
-    Cli_Say(options.file + " " + FaultWords(reading) + "; nothing was imported");
+    const bool csv = reading.fault == ImportFault::NotJson && text->starts_with(Watch_CsvStart());
+    Cli_Say(options.file + " " +
+            (csv ? std::string("is a CSV export; import reads JSON exports only") : FaultWords(reading)) +
+            "; nothing was imported");
     return std::nullopt;
   }
   return std::move(reading.parcels);
