@@ -11,6 +11,77 @@ std::optional<int64_t> ParcelId(SqlDatabase& database, const std::string& number
   return find->Integer(0);
 }
 
+// A read transaction, so what is read together comes from one snapshot.
+class ReadSnapshot {
+ public:
+  explicit ReadSnapshot(SqlDatabase& database) : database_(database) { database_.Execute("BEGIN"); }
+  ~ReadSnapshot() {
+    try {
+      database_.Execute("COMMIT");
+    } catch (const SqlError&) {
+      // A read transaction has nothing to lose.
+    }
+  }
+  ReadSnapshot(const ReadSnapshot&) = delete;
+  ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+ private:
+  SqlDatabase& database_;
+};
+
+// The columns ReadParcel reads, from a file of `version`: a reading command
+// may read a file that no write has migrated yet.
+std::string ParcelColumns(int64_t version) {
+  return "id, number, name, company, detected_company, phone, state, delivered, " +
+         Watch_ColumnOrDefault(version, "source") + ", " +
+         Watch_ColumnOrDefault(version, "awaiting_pickup") + ", " +
+         Watch_ColumnOrDefault(version, "pickup_code") + ", " +
+         Watch_ColumnOrDefault(version, "trace_pickup_code") +
+         ", added_at, last_checked, next_check, failures, failure_kind, failure_message";
+}
+
+std::optional<std::string> OptionalText(const SqlStatement& row, int column) {
+  if (row.IsNull(column)) return std::nullopt;
+  return row.Text(column);
+}
+
+// A parcel's fields (no history) from a row of ParcelColumns.
+ParcelRecord ReadParcel(const SqlStatement& row) {
+  ParcelRecord parcel;
+  parcel.number = row.Text(1);
+  parcel.name = row.Text(2);
+  parcel.company = row.Text(3);
+  parcel.learntCompany = row.Text(4);
+  parcel.phone = row.Text(5);
+  if (auto state = row.OptionalInteger(6)) parcel.state = static_cast<int>(*state);
+  parcel.delivered = row.Integer(7) != 0;
+  parcel.source = row.Text(8);
+  parcel.awaitingPickup = row.Integer(9) != 0;
+  parcel.pickupCode = OptionalText(row, 10);
+  parcel.tracePickupCode = OptionalText(row, 11);
+  parcel.addedAt = row.Integer(12);
+  parcel.lastChecked = row.OptionalInteger(13);
+  parcel.nextCheck = row.Integer(14);
+  parcel.failures = row.Integer(15);
+  if (!row.IsNull(16)) parcel.lastFailure = StoredFailure{row.Text(16), row.Text(17)};
+  return parcel;
+}
+
+void BindOptional(SqlStatement& statement, int index, const std::optional<std::string>& text) {
+  if (text) statement.Bind(index, *text);
+  else statement.BindNull(index);
+}
+
+// The parcel keeps a copy of its latest entry (the greatest time, then the
+// last stored), so that listing reads the parcels alone.
+void UpdateLatest(SqlDatabase& database, int64_t id) {
+  database.Cached("UPDATE parcels SET (latest_time, latest_context) ="
+                  " (SELECT time, context FROM entries WHERE parcel_id = ?1"
+                  " ORDER BY time DESC, id DESC LIMIT 1) WHERE id = ?1")
+      ->Bind(1, id)
+      .Run();
+}
+
 }  // namespace
 
 std::optional<int> Watch_ServiceState(const ParcelQueryResult& result) {
@@ -148,19 +219,7 @@ std::vector<ParcelEnding> WatchStore::EndingWith(const std::string& digits) {
 
 std::optional<std::vector<StoredEntry>> WatchStore::History(const std::string& number) {
   SqlDatabase& database = *database_;
-  // A read transaction, so the parcel and its entries come from one snapshot.
-  database.Execute("BEGIN");
-  struct EndRead {
-    SqlDatabase& database;
-    ~EndRead() {
-      try {
-        database.Execute("COMMIT");
-      } catch (const SqlError&) {
-        // A read transaction has nothing to lose.
-      }
-    }
-  } endRead{database};
-
+  const ReadSnapshot snapshot(database);
   std::optional<int64_t> id = ParcelId(database, number);
   if (!id) return std::nullopt;
   auto rows = database.Cached(
@@ -171,6 +230,116 @@ std::optional<std::vector<StoredEntry>> WatchStore::History(const std::string& n
     entries.push_back({{rows->Text(0), rows->Text(1)}, rows->Integer(2)});
   }
   return entries;
+}
+
+std::vector<ParcelRecord> WatchStore::Records() {
+  SqlDatabase& database = *database_;
+  const ReadSnapshot snapshot(database);
+  const int64_t version = database.QueryInteger("PRAGMA user_version");
+  std::vector<ParcelRecord> parcels;
+  std::vector<int64_t> ids;
+  {
+    auto rows = database.Cached("SELECT " + ParcelColumns(version) + " FROM parcels ORDER BY id");
+    while (rows->Step()) {
+      ids.push_back(rows->Integer(0));
+      parcels.push_back(ReadParcel(*rows));
+    }
+  }
+  // Every entry in one pass along the (parcel_id, time) index, in the
+  // parcels' order, each parcel's oldest first.
+  auto entries = database.Cached(
+      "SELECT parcel_id, time, context, first_seen FROM entries ORDER BY parcel_id, time, id");
+  size_t at = 0;
+  while (entries->Step()) {
+    const int64_t owner = entries->Integer(0);
+    while (at < ids.size() && ids[at] < owner) ++at;
+    if (at == ids.size()) break;
+    if (ids[at] != owner) continue;
+    parcels[at].history.push_back({{entries->Text(1), entries->Text(2)}, entries->Integer(3)});
+  }
+  return parcels;
+}
+
+std::optional<std::pair<int64_t, ParcelRecord>> WatchStore::StoredParcel(const std::string& number) {
+  auto row = database_->Cached("SELECT " + ParcelColumns(WatchSchemaVersion) +
+                               " FROM parcels WHERE number = ?");
+  if (!row->Bind(1, number).Step()) return std::nullopt;
+  return std::make_pair(row->Integer(0), ReadParcel(*row));
+}
+
+void WatchStore::StoreFields(int64_t id, const ParcelRecord& parcel) {
+  auto update = database_->Cached(
+      "UPDATE parcels SET name = ?, company = ?, detected_company = ?, phone = ?, state = ?,"
+      " delivered = ?, source = ?, awaiting_pickup = ?, pickup_code = ?, trace_pickup_code = ?,"
+      " added_at = ?, last_checked = ?, next_check = ?, failures = ?, failure_kind = ?,"
+      " failure_message = ? WHERE id = ?");
+  update->Bind(1, parcel.name)
+      .Bind(2, parcel.company)
+      .Bind(3, parcel.learntCompany)
+      .Bind(4, parcel.phone)
+      .Bind(5, parcel.state ? std::optional<int64_t>(*parcel.state) : std::nullopt)
+      .Bind(6, int64_t{parcel.delivered});
+  // A parcel no check has answered has no source, as in the list.
+  BindOptional(*update, 7, parcel.source.empty() ? std::nullopt : std::optional(parcel.source));
+  update->Bind(8, int64_t{parcel.awaitingPickup});
+  BindOptional(*update, 9, parcel.pickupCode);
+  BindOptional(*update, 10, parcel.tracePickupCode);
+  update->Bind(11, parcel.addedAt).Bind(12, parcel.lastChecked).Bind(13, parcel.nextCheck).Bind(14, parcel.failures);
+  if (parcel.lastFailure) update->Bind(15, parcel.lastFailure->kind).Bind(16, parcel.lastFailure->message);
+  else update->BindNull(15).BindNull(16);
+  update->Bind(17, id).Run();
+}
+
+int64_t WatchStore::StoreHistory(int64_t id, const std::vector<StoredEntry>& history) {
+  SqlDatabase& database = *database_;
+  int64_t added = 0;
+  for (const StoredEntry& stored : history) {
+    // In the order given, so entries of the same time keep their order.
+    database.Cached("INSERT OR IGNORE INTO entries (parcel_id, time, context, first_seen)"
+                    " VALUES (?, ?, ?, ?)")
+        ->Bind(1, id)
+        .Bind(2, stored.entry.time)
+        .Bind(3, stored.entry.context)
+        .Bind(4, stored.firstSeen)
+        .Run();
+    if (database.Changes() == 1) {
+      ++added;
+      continue;
+    }
+    database.Cached("UPDATE entries SET first_seen = min(first_seen, ?) WHERE parcel_id = ? AND"
+                    " time = ? AND context = ?")
+        ->Bind(1, stored.firstSeen)
+        .Bind(2, id)
+        .Bind(3, stored.entry.time)
+        .Bind(4, stored.entry.context)
+        .Run();
+  }
+  if (added > 0) UpdateLatest(database, id);
+  return added;
+}
+
+ImportCounts WatchStore::Import(const std::vector<ParcelRecord>& parcels) {
+  SqlTransaction transaction(*database_);
+  ImportCounts counts;
+  for (const ParcelRecord& parcel : parcels) {
+    ++counts.parcels;
+    int64_t id = 0;
+    if (auto stored = StoredParcel(parcel.number)) {
+      ++counts.merged;
+      id = stored->first;
+      StoreFields(id, Watch_MergedParcel(stored->second, parcel));
+    } else {
+      ++counts.added;
+      auto insert = database_->Cached(
+          "INSERT INTO parcels (number, added_at) VALUES (?, ?) RETURNING id");
+      insert->Bind(1, parcel.number).Bind(2, parcel.addedAt).Step();
+      id = insert->Integer(0);
+      StoreFields(id, parcel);
+    }
+    counts.newEntries += StoreHistory(id, parcel.history);
+  }
+  transaction.Commit();
+  return counts;
 }
 
 std::vector<DueParcel> WatchStore::DueParcels(int64_t now, Politeness politeness) {
@@ -275,11 +444,5 @@ void WatchStore::RecordSuccess(int64_t id, const ParcelQueryResult& result, int6
     insert->Run();
     if (database.Changes() == 1) recorded.newEntries.push_back(*entry);
   }
-  if (!recorded.newEntries.empty()) {
-    database.Cached("UPDATE parcels SET (latest_time, latest_context) ="
-                    " (SELECT time, context FROM entries WHERE parcel_id = ?1"
-                    " ORDER BY time DESC, id DESC LIMIT 1) WHERE id = ?1")
-        ->Bind(1, id)
-        .Run();
-  }
+  if (!recorded.newEntries.empty()) UpdateLatest(database, id);
 }

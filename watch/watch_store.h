@@ -12,9 +12,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "watch/parcel_query.h"
+#include "watch/parcel_record.h"
 #include "watch/sql_database.h"
 #include "watch/watch_database.h"
 #include "watch/watch_politeness.h"
@@ -52,11 +54,6 @@ struct ParcelSummary {
   std::optional<std::string> pickupCode;  // the newest known
 };
 
-struct StoredEntry {
-  ParcelTraceEntry entry;
-  int64_t firstSeen = 0;
-};
-
 // A parcel a check may query, with the key the check reports back under.
 struct DueParcel {
   int64_t id = 0;
@@ -81,6 +78,14 @@ struct ParcelEnding {
 
 enum class AddOutcome { Added, Updated };
 
+// What an import changed.
+struct ImportCounts {
+  int64_t parcels = 0;  // the parcels imported
+  int64_t added = 0;    // of them, those that were not on the list
+  int64_t merged = 0;   // and those that were
+  int64_t newEntries = 0;
+};
+
 // What the watch list keeps of a query's state: only one of the service's
 // numbers (0..14).
 std::optional<int> Watch_ServiceState(const ParcelQueryResult& result);
@@ -103,6 +108,14 @@ class WatchStore {
   std::vector<ParcelEnding> EndingWith(const std::string& digits);
   // The parcel's entries oldest first; nullopt when there is no such parcel.
   std::optional<std::vector<StoredEntry>> History(const std::string& number);
+  // Every parcel with its whole history, in the order they were added, read
+  // from one snapshot of the file.
+  std::vector<ParcelRecord> Records();
+  // In one transaction: adds each parcel that is not on the list, after the
+  // others and in the order given, and merges each that is into the list's
+  // (Watch_MergedParcel). An entry already stored is stored once, keeping
+  // the earlier first-seen time.
+  ImportCounts Import(const std::vector<ParcelRecord>& parcels);
 
   // The parcels that are not delivered and whose time has come, in the order
   // they were added.
@@ -118,6 +131,12 @@ class WatchStore {
   RecordedCheck Record(int64_t id, const ParcelQueryResult& result, int64_t now);
 
  private:
+  // The parcel's id and the fields it is stored with (no history); nothing
+  // when there is no such parcel.
+  std::optional<std::pair<int64_t, ParcelRecord>> StoredParcel(const std::string& number);
+  void StoreFields(int64_t id, const ParcelRecord& parcel);
+  // The entries not stored yet; returns how many were new.
+  int64_t StoreHistory(int64_t id, const std::vector<StoredEntry>& history);
   void RecordSuccess(int64_t id, const ParcelQueryResult& result, int64_t now,
                      RecordedCheck& recorded);
 

@@ -13,6 +13,7 @@
 #include "watch_from_text.h"
 #include "watch_options.h"
 #include "watch_output.h"
+#include "watch_transfer.h"
 
 namespace {
 
@@ -160,8 +161,16 @@ int Cli_RunWatch(const std::vector<std::string>& arguments) {
     if (!message) return status;
   }
 
-  const bool writes =
-      options.command != WatchCommand::List && options.command != WatchCommand::History;
+  // An import's file is understood whole before the list is opened.
+  std::optional<std::vector<ParcelRecord>> imported;
+  if (options.command == WatchCommand::Import) {
+    imported = Cli_ReadWatchImport(options);
+    if (!imported) return StatusFailed;
+  }
+
+  const bool writes = options.command != WatchCommand::List &&
+                      options.command != WatchCommand::History &&
+                      options.command != WatchCommand::Export;
   std::optional<std::string> path = DatabasePath(options, writes);
   if (!path) return StatusFailed;
   try {
@@ -172,6 +181,8 @@ int Cli_RunWatch(const std::vector<std::string>& arguments) {
       case WatchCommand::List: return List(store, options);
       case WatchCommand::History: return History(store, options);
       case WatchCommand::Check: return Check(store, queryOptions, options);
+      case WatchCommand::Export: return Cli_WatchExport(store, options, *path);
+      case WatchCommand::Import: return Cli_WatchImport(store, *imported);
     }
   } catch (const WatchDatabaseRefused& refused) {
     Cli_Say(refused.what());

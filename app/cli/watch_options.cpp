@@ -13,7 +13,8 @@ namespace {
 constexpr unsigned Bit(WatchCommand command) { return 1u << static_cast<unsigned>(command); }
 constexpr unsigned AllCommands = Bit(WatchCommand::Add) | Bit(WatchCommand::List) |
                                  Bit(WatchCommand::Remove) | Bit(WatchCommand::History) |
-                                 Bit(WatchCommand::Check);
+                                 Bit(WatchCommand::Check) | Bit(WatchCommand::Export) |
+                                 Bit(WatchCommand::Import);
 
 using ApplyOption = void (*)(WatchOptions& options, std::string_view value, std::string& error);
 
@@ -79,20 +80,34 @@ constexpr OptionEntry optionTable[] = {
      [](WatchOptions& options, std::string_view value, std::string& error) {
        options.service = Cli_ServiceAddress(value, error);
      }},
+    {"format", ArgumentKind::Value, "json|csv", Bit(WatchCommand::Export),
+     "export: JSON, which import reads back (default), or CSV for a spreadsheet",
+     [](WatchOptions& options, std::string_view value, std::string& error) {
+       if (value == "json") options.format = ExportFormat::Json;
+       else if (value == "csv") options.format = ExportFormat::Csv;
+       else error = "--format takes json or csv, not '" + std::string(value) + "'";
+     }},
     {"help", ArgumentKind::None, "", AllCommands, "print this text and exit",
      [](WatchOptions& options, std::string_view, std::string&) { options.help = true; }},
 };
 
+// The word a command takes besides its options.
+enum class Operand { None, Number, File, OptionalFile };
+
 struct CommandEntry {
   std::string_view name;
   WatchCommand command;
-  bool takesNumber;
+  Operand operand;
 };
 
 constexpr CommandEntry commandTable[] = {
-    {"add", WatchCommand::Add, true},         {"list", WatchCommand::List, false},
-    {"remove", WatchCommand::Remove, true},   {"history", WatchCommand::History, true},
-    {"check", WatchCommand::Check, false},
+    {"add", WatchCommand::Add, Operand::Number},
+    {"list", WatchCommand::List, Operand::None},
+    {"remove", WatchCommand::Remove, Operand::Number},
+    {"history", WatchCommand::History, Operand::Number},
+    {"check", WatchCommand::Check, Operand::None},
+    {"export", WatchCommand::Export, Operand::OptionalFile},
+    {"import", WatchCommand::Import, Operand::File},
 };
 
 const CommandEntry* FindCommand(std::string_view name) {
@@ -104,19 +119,31 @@ const CommandEntry* FindCommand(std::string_view name) {
 
 // Reads the command, its options and its number; stops at the first fault.
 std::string ParseArguments(std::span<const std::string> arguments, WatchOptions& options) {
-  if (arguments.empty()) return "watch needs a command: add, list, remove, history or check";
+  if (arguments.empty()) {
+    return "watch needs a command: add, list, remove, history, check, export or import";
+  }
   const CommandEntry* command = FindCommand(arguments[0]);
   if (!command) {
-    return "unknown watch command '" + arguments[0] + "' (add, list, remove, history or check)";
+    return "unknown watch command '" + arguments[0] +
+           "' (add, list, remove, history, check, export or import)";
   }
   options.command = command->command;
   std::string_view commandName = command->name;
 
+  const bool takesNumber = command->operand == Operand::Number;
+  const bool takesFile = command->operand == Operand::File || command->operand == Operand::OptionalFile;
   bool haveNumber = false;
+  bool haveFile = false;
   std::string error = Cli_ScanArguments<OptionEntry>(
       arguments.subspan(1), optionTable,
       [&](std::string_view word) -> std::string {
-        if (!command->takesNumber) {
+        if (takesFile) {
+          if (haveFile) return "only one FILE may be given ('" + std::string(word) + "' is extra)";
+          options.file = std::string(word);
+          haveFile = true;
+          return {};
+        }
+        if (!takesNumber) {
           return "watch " + std::string(commandName) + " takes no NUMBER ('" + std::string(word) +
                  "')";
         }
@@ -134,9 +161,13 @@ std::string ParseArguments(std::span<const std::string> arguments, WatchOptions&
         return fault;
       });
   if (!error.empty()) return error;
+  if (command->operand == Operand::File && !haveFile) {
+    return "watch " + std::string(commandName) + " needs a FILE";
+  }
+  if (haveFile && options.file.empty()) return "FILE must not be empty";
   if (options.fromText) {
     if (haveNumber) return "watch add takes a NUMBER or --from-text, not both";
-  } else if (command->takesNumber) {
+  } else if (takesNumber) {
     if (!haveNumber) {
       return "watch " + std::string(commandName) + " needs a NUMBER" +
              (command->command == WatchCommand::Add ? " (or --from-text)" : "");
@@ -171,6 +202,8 @@ std::string Cli_WatchUsageText() {
       "       parcora-query watch history NUMBER [--json]\n"
       "       parcora-query watch check [--json] [--notify] [--source NAME[,NAME...]]\n"
       "                                 [--backend web|official] [--service URL]\n"
+      "       parcora-query watch export [--format json|csv] [FILE]\n"
+      "       parcora-query watch import FILE\n"
       "Every command also takes --db PATH.\n"
       "\n"
       "Keeps a list of parcels and every trace entry seen for them. 'check' queries the\n"
@@ -186,6 +219,13 @@ std::string Cli_WatchUsageText() {
       "code; a code for a parcel named only by its last digits (顺丰*72778) goes to the one\n"
       "parcel on the list that ends so. --name, --company and --phone apply when the message\n"
       "names exactly one number.\n"
+      "\n"
+      "'export' writes every parcel with its whole history to FILE (readable by you alone)\n"
+      "or to standard output: JSON, which 'import' reads back, or a CSV table for a\n"
+      "spreadsheet. 'import' adds the parcels of a JSON export that are not on the list\n"
+      "and merges those that are: every entry of both is kept once, and the list's name,\n"
+      "courier and phone digits stay, the file's filling only what the list lacks. A file\n"
+      "that is damaged or not an export changes nothing.\n"
       "\n";
   for (const OptionEntry& entry : optionTable) {
     text += Cli_UsageLine(entry.name, entry.argument, entry.valueName, entry.meaning, 22);
@@ -193,7 +233,7 @@ std::string Cli_WatchUsageText() {
   text +=
       "\n"
       "Exit status: 0 when done (check: every due parcel was queried), 1 when a check of\n"
-      "a parcel failed, the parcel is not on the list or the watch list cannot be used,\n"
-      "2 for a usage error.\n";
+      "a parcel failed, the parcel is not on the list, the watch list cannot be used or a\n"
+      "file cannot be written or imported, 2 for a usage error.\n";
   return text;
 }

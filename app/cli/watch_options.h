@@ -9,7 +9,9 @@
 #include "cli_options.h"
 #include "query/source_settings.h"
 
-enum class WatchCommand { Add, List, Remove, History, Check };
+enum class WatchCommand { Add, List, Remove, History, Check, Export, Import };
+
+enum class ExportFormat { Json, Csv };
 
 struct WatchOptions {
   WatchCommand command = WatchCommand::List;
@@ -25,6 +27,9 @@ struct WatchOptions {
   std::optional<BackendChoice> backend;  // check: one source, as for a query
   std::vector<SourceId> sources;        // check: --source, the sources in order
   std::optional<std::string> service;   // check: replaces the first source's base address
+  // export: the file to write (empty: standard output); import: the file to read.
+  std::string file;
+  ExportFormat format = ExportFormat::Json;  // export: --format
   bool help = false;
 };
 

@@ -56,7 +56,7 @@ check "values of --encoding after =" "utf-8${nl}gbk" --encoding = ""
 check "a value by its start after =" "gbk" --encoding = g
 check "no values for a free value" "" --every ""
 check "no options after --" "" -- --
-check "the watch commands" "add${nl}list${nl}remove${nl}history${nl}check" watch ""
+check "the watch commands" "add${nl}list${nl}remove${nl}history${nl}check${nl}export${nl}import" watch ""
 check "options of watch add" "--company$nl--db$nl--from-text$nl--help$nl--name$nl--phone" watch add YT1 --
 check "options of watch check" "--backend$nl--db$nl--help$nl--json$nl--notify$nl--service$nl--source" watch check --
 check "values of watch check --backend" "web${nl}official" watch check --backend ""
@@ -68,6 +68,12 @@ check "numbers on the list --db names" "JD2002" watch history --db "$scratch/oth
 check "numbers on the list --db= names" "JD2002" watch remove --db = "$scratch/other.sqlite3" ""
 check "no numbers for watch add" "" watch add ""
 check "--db completes file names" "$scratch/other.sqlite3" watch list --db "$scratch/oth"
+check "options of watch export" "--db$nl--format$nl--help" watch export --
+check "options of watch import" "--db$nl--help" watch import --
+check "values of --format" "json${nl}csv" watch export --format ""
+check "values of --format after =" "csv" watch export --format = c
+check "watch export completes its FILE" "$scratch/other.sqlite3" watch export "$scratch/oth"
+check "watch import completes its FILE" "$scratch/other.sqlite3" watch import --db "$scratch/other.sqlite3" "$scratch/oth"
 check "a missing --db list offers nothing" "" watch remove --db "$scratch/absent.sqlite3" ""
 check "couriers by code, name or alias" "shunfeng${nl}shunfengkuaiyun" --company shun
 check "couriers in Chinese" "顺丰速运${nl}顺丰${nl}顺丰快递${nl}顺丰速递${nl}顺丰快运${nl}顺丰重货" --company 顺

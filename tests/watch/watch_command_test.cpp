@@ -115,6 +115,12 @@ TEST_F(WatchCommandTest, FaultyCommandLinesGiveOneLineAndStatus2AndTouchNothing)
       {"value missing at the end", {"add", "YT1", "--name"}},
       {"unknown option", {"list", "--colour"}},
       {"short option", {"list", "-j"}},
+      {"import without a file", {"import"}},
+      {"import with an empty file name", {"import", ""}},
+      {"export to two files", {"export", "a.json", "b.json"}},
+      {"an unknown export format", {"export", "--format", "xml"}},
+      {"format on import", {"import", "a.json", "--format", "csv"}},
+      {"json on export", {"export", "--json"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -137,7 +143,8 @@ TEST_F(WatchCommandTest, HelpPrintsTheWatchUsage) {
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(result.out.starts_with("Usage: parcora-query watch add NUMBER")) << result.out;
     for (const char* option : {"--db", "--name", "--company", "--phone", "--json", "--notify",
-                               "--backend", "--service", "--source", "--from-text"}) {
+                               "--backend", "--service", "--source", "--from-text", "--format",
+                               "watch export", "watch import"}) {
       EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
   }
