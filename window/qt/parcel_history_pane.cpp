@@ -22,13 +22,13 @@ QString LocalTime(int64_t seconds) {
   return QDateTime::fromSecsSinceEpoch(seconds).toString(U("yyyy-MM-dd hh:mm:ss"));
 }
 
-QString Heading(const WatchedParcel& parcel, const std::optional<std::string>& pickupCode) {
+QString Heading(const ParcelSummary& summary, const std::string& phone) {
   QStringList parts;
-  parts << (parcel.name.empty() ? Utf8(parcel.number)
-                                : Utf8(parcel.name) + U("（") + Utf8(parcel.number) + U("）"));
-  parts << Utf8(Window_CourierName(parcel.KnownCompany()));
-  if (!parcel.phone.empty()) parts << U("手机尾号 ") + Utf8(parcel.phone);
-  if (pickupCode) parts << U("取件码 ") + Utf8(*pickupCode);
+  parts << (summary.name.empty() ? Utf8(summary.number)
+                                 : Utf8(summary.name) + U("（") + Utf8(summary.number) + U("）"));
+  parts << Utf8(Window_CourierName(summary.company));
+  if (!phone.empty()) parts << U("手机尾号 ") + Utf8(phone);
+  if (summary.pickupCode) parts << U("取件码 ") + Utf8(*summary.pickupCode);
   return parts.join(U("　"));
 }
 
@@ -56,7 +56,7 @@ ParcelHistoryPane::ParcelHistoryPane(std::string databasePath, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(heading_);
   layout->addWidget(entries_, 1);
-  Show({});
+  Show(nullptr);
 }
 
 void ParcelHistoryPane::ShowLine(const QString& text) {
@@ -64,28 +64,25 @@ void ParcelHistoryPane::ShowLine(const QString& text) {
   entries_->setRowCount(0);
 }
 
-void ParcelHistoryPane::Show(const std::string& number) {
-  number_ = number;
-  if (number.empty()) return ShowLine(U("选中一个包裹，这里列出它的全部物流记录。"));
+void ParcelHistoryPane::Show(const ParcelSummary* summary) {
+  number_ = summary ? summary->number : std::string();
+  if (!summary) return ShowLine(U("选中一个包裹，这里列出它的全部物流记录。"));
+  const std::string& number = summary->number;
   std::optional<DueParcel> parcel;
   std::optional<std::vector<StoredEntry>> history;
-  std::optional<std::string> pickupCode;
   std::error_code ignored;
   if (std::filesystem::exists(databasePath_, ignored)) {
     try {
       WatchStore store(databasePath_, WatchAccess::Read);
       parcel = store.Find(number);
       history = store.History(number);
-      for (const ParcelSummary& summary : store.List()) {
-        if (summary.number == number) pickupCode = summary.pickupCode;
-      }
     } catch (const std::exception&) {
       return ShowLine(Qt_DescribeWatchFileProblem());
     }
   }
   if (!parcel || !history) return ShowLine(U("关注列表里已没有 ") + Utf8(number) + U("。"));
 
-  QString heading = Heading(parcel->parcel, pickupCode);
+  QString heading = Heading(*summary, parcel->parcel.phone);
   if (history->empty()) heading += U("\n还没有物流记录：检查或查询过后，这里列出看到的每一条。");
   heading_->setText(heading);
   const int count = static_cast<int>(history->size());

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <string>
 
+struct ParcelSummary;
 class QLabel;
 class QTableWidget;
 
@@ -17,8 +18,9 @@ class ParcelHistoryPane : public QWidget {
 
   explicit ParcelHistoryPane(std::string databasePath, QWidget* parent = nullptr);
 
-  // Shows the parcel's history; an empty number shows how to choose one.
-  void Show(const std::string& number);
+  // Shows the parcel's history (the summary as the list read it); nullptr
+  // shows how to choose one.
+  void Show(const ParcelSummary* parcel);
   const std::string& Number() const { return number_; }
 
  private:

@@ -30,6 +30,7 @@ namespace {
 
 const QSize DefaultSize(980, 560);
 const QColor DeliveredGrey(128, 128, 128);
+constexpr int LatestColumnWidest = 360;
 // Changes to the file come in bursts (the log, then the checkpoint): one
 // read after the burst is enough.
 constexpr int ReloadDelayMilliseconds = 150;
@@ -273,6 +274,10 @@ void WatchWindow::Fill(std::vector<ParcelSummary> parcels) {
   if (rowToSelect >= 0) table_->setCurrentCell(rowToSelect, NameColumn);
   filling_ = false;
   table_->resizeColumnsToContents();
+  // A long entry keeps the columns after it in sight; its tooltip shows it whole.
+  if (table_->columnWidth(LatestColumn) > LatestColumnWidest) {
+    table_->setColumnWidth(LatestColumn, LatestColumnWidest);
+  }
   pages_->setCurrentIndex(rows_.empty() ? EmptyPage : ListPage);
   clearButton_->setEnabled(anyDelivered);
   ShowSelected();
@@ -280,7 +285,7 @@ void WatchWindow::Fill(std::vector<ParcelSummary> parcels) {
 
 void WatchWindow::ShowSelected() {
   const int row = table_->currentRow();
-  history_->Show(row >= 0 ? NumberAt(row) : std::string());
+  history_->Show(row >= 0 ? Summary(NumberAt(row)) : nullptr);
 }
 
 void WatchWindow::StartCheck(std::optional<std::string> onlyNumber) {
