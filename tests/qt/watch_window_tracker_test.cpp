@@ -385,6 +385,41 @@ TEST_F(WatchTrackerTest, QueryNowAsksTheServiceForThatParcelAloneOffTheWindowThr
   EXPECT_EQ(Cell(RowOf("YT2"), WatchWindow::CompanyColumn), U("圆通速递"));
 }
 
+TEST_F(WatchTrackerTest, NoDialogOrQuestionOpensWhileAnotherIsOpen) {
+  Add("YT1", "书");
+  Record("YT1", Answer("yuantong", 3));
+  WatchWindow* list = OpenShown();
+  DialogHandler dialogs;
+  // Closes a second question, should one open, so a fault fails the test
+  // instead of hanging it.
+  int clearQuestions = 0;
+  QTimer closer;
+  closer.callOnTimeout([&clearQuestions] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(window);
+      if (box && box->isVisible() && box->text().contains(U("已签收"))) {
+        ++clearQuestions;
+        box->reject();
+      }
+    }
+  });
+  closer.start(5);
+  // While the question of a removal is open, whatever reaches the window
+  // (a click made by a program, not the user's, which the question blocks)
+  // opens nothing more.
+  MessageBoxAnswerer answerer(QMessageBox::No, [list] {
+    list->findChild<QPushButton*>(U("addButton"))->click();
+    list->findChild<QPushButton*>(U("clearDeliveredButton"))->click();
+  });
+  Table()->setFocus();
+  Table()->setCurrentCell(0, WatchWindow::NameColumn);
+  QTest::keyClick(Table(), Qt::Key_Delete);
+  EXPECT_EQ(answerer.SeenBoxes().size(), 1u);
+  EXPECT_TRUE(dialogs.Seen().isEmpty());
+  EXPECT_EQ(clearQuestions, 0);
+  EXPECT_EQ(Stored().size(), 1u);
+}
+
 TEST_F(WatchTrackerTest, AnEmptyListSaysHowToAddAParcel) {
   WatchWindow* list = OpenShown();
   auto* hint = list->findChild<QLabel*>(U("emptyHint"));
