@@ -41,8 +41,8 @@ std::string Window_CourierName(const std::string& kuaidi100Code) {
 ParcelStateWord Window_ParcelState(const ParcelSummary& parcel) {
   // The list keeps the waiting only for a parcel not signed for.
   if (parcel.awaitingPickup && !parcel.delivered) return {"待取件", ParcelTone::Near};
-  if (!parcel.state) return parcel.delivered ? ParcelStateWord{"签收", ParcelTone::Delivered}
-                                              : ParcelStateWord{};
+  if (!parcel.state)
+    return parcel.delivered ? ParcelStateWord{"签收", ParcelTone::Delivered} : ParcelStateWord{};
   const std::string name = State_Name(*parcel.state);
   if (name.empty()) return {std::to_string(*parcel.state), ParcelTone::Unknown};
   return {name, ToneOf(*parcel.state)};

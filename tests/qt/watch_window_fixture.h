@@ -23,7 +23,6 @@
 #include "window/qt/watch_check_job.h"
 #include "window/qt/watch_list_access.h"
 
-
 // A query the test holds at a gate, so it can look at the window while a
 // check is under way.
 class GatedQuery {
@@ -113,11 +112,13 @@ class WatchWindowTest : public QtWindowTest {
   void PickFromNumberBoxMenu(const QString& entry) {
     auto* box = Find<QLineEdit>("编辑框_ID");
     QTimer::singleShot(0, [entry] {
-      ASSERT_TRUE(WaitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
+      ASSERT_TRUE(
+          WaitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       const QList<QAction*> actions = menu->actions();
       ASSERT_GE(actions.size(), 3);
-      EXPECT_EQ(actions.back()->text(), U("关注列表…")) << "the two entries come after the standard ones";
+      EXPECT_EQ(actions.back()->text(), U("关注列表…"))
+          << "the two entries come after the standard ones";
       EXPECT_EQ(actions[actions.size() - 2]->text(), U("加入关注列表"));
       for (QAction* action : actions) {
         if (action->text() == entry) {
@@ -140,7 +141,8 @@ class WatchWindowTest : public QtWindowTest {
     const QPoint at = table->visualItemRect(table->item(row, WatchWindow::NumberColumn)).center();
     auto picked = std::make_shared<bool>(false);
     QTimer::singleShot(0, [entry, picked] {
-      ASSERT_TRUE(WaitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
+      ASSERT_TRUE(
+          WaitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       for (QAction* action : menu->actions()) {
         if (action->text() == entry && action->isEnabled()) {

@@ -59,7 +59,8 @@ class WatchTrackerTest : public WatchWindowTest {
 };
 
 ParcelQueryResult Answer(const char* company, std::optional<int> state,
-                         std::vector<ParcelTraceEntry> newestFirst = {{"2016-09-22 08:00:00", "运输中"}}) {
+                         std::vector<ParcelTraceEntry> newestFirst = {
+                             {"2016-09-22 08:00:00", "运输中"}}) {
   ParcelQueryResult result;
   result.company = company;
   result.state = state;
@@ -79,16 +80,20 @@ TEST_F(WatchTrackerTest, CouriersReadInChineseAndStatesAsWordsWithTheirMark) {
     ParcelTone tone;
     const char* pickupCode;
   };
-  ParcelQueryResult waiting = Answer("zhongtong", 5, {{"2016-09-22 09:00:00", "【妈妈驿站】请凭取件码5-5-9-13取件"}});
+  ParcelQueryResult waiting =
+      Answer("zhongtong", 5, {{"2016-09-22 09:00:00", "【妈妈驿站】请凭取件码5-5-9-13取件"}});
   waiting.awaitingPickup = true;
   waiting.pickupCode = "5-5-9-13";
   const Case cases[] = {
-      {"named, never checked", "SF1", "shunfeng", std::nullopt, "顺丰速运", "", ParcelTone::Unknown, ""},
-      {"learnt at a check", "YT2", "", Answer("yuantong", 0), "圆通速递", "在途", ParcelTone::Moving, ""},
+      {"named, never checked", "SF1", "shunfeng", std::nullopt, "顺丰速运", "", ParcelTone::Unknown,
+       ""},
+      {"learnt at a check", "YT2", "", Answer("yuantong", 0), "圆通速递", "在途",
+       ParcelTone::Moving, ""},
       {"a code the directory lacks", "XX3", "", Answer("acmeexpress", 5), "acmeexpress", "派件",
        ParcelTone::Near, ""},
       {"none known", "NN4", "", std::nullopt, "自动识别", "", ParcelTone::Unknown, ""},
-      {"waiting at a station", "ZT5", "", waiting, "中通快递", "待取件", ParcelTone::Near, "5-5-9-13"},
+      {"waiting at a station", "ZT5", "", waiting, "中通快递", "待取件", ParcelTone::Near,
+       "5-5-9-13"},
       {"a problem", "JD7", "", Answer("jd", 2), "京东物流", "疑难", ParcelTone::Trouble, ""},
       {"signed for", "YD6", "", Answer("yunda", 3), "韵达快递", "签收", ParcelTone::Delivered, ""},
   };
@@ -117,7 +122,8 @@ TEST_F(WatchTrackerTest, CouriersReadInChineseAndStatesAsWordsWithTheirMark) {
     }
   }
   std::set<QRgb> colours;
-  for (ParcelTone tone : {ParcelTone::Moving, ParcelTone::Near, ParcelTone::Delivered, ParcelTone::Trouble}) {
+  for (ParcelTone tone :
+       {ParcelTone::Moving, ParcelTone::Near, ParcelTone::Delivered, ParcelTone::Trouble}) {
     colours.insert(Qt_ParcelToneColor(tone).rgb());
   }
   EXPECT_EQ(colours.size(), 4u) << "each tone its own colour";
@@ -131,12 +137,15 @@ TEST_F(WatchTrackerTest, TheDetailPaneShowsTheWholeHistoryNewestFirstWithWhenEac
   }
   Add("SF2", "鞋");
   Add("ZT3", "");
-  Record("YT1", Answer("yuantong", 0, {{"2016-09-21 20:00:00", "【杭州市】已发出"},
-                                      {"2016-09-21 08:00:00", "【杭州市】已揽收"}}));
+  Record("YT1", Answer("yuantong", 0,
+                       {{"2016-09-21 20:00:00", "【杭州市】已发出"},
+                        {"2016-09-21 08:00:00", "【杭州市】已揽收"}}));
   // An hour later a check brings one more; the two it had are not new.
-  Record("YT1", Answer("yuantong", 5, {{"2016-09-22 08:00:00", "【上海市】派件中📦"},
-                                      {"2016-09-21 20:00:00", "【杭州市】已发出"},
-                                      {"2016-09-21 08:00:00", "【杭州市】已揽收"}}),
+  Record("YT1",
+         Answer("yuantong", 5,
+                {{"2016-09-22 08:00:00", "【上海市】派件中📦"},
+                 {"2016-09-21 20:00:00", "【杭州市】已发出"},
+                 {"2016-09-21 08:00:00", "【杭州市】已揽收"}}),
          FirstCheck + 3600);
   Record("SF2", Answer("shunfeng", 0, {{"2016-09-20 10:00:00", "顺丰已收件"}}));
   OpenShown();
@@ -169,7 +178,9 @@ TEST_F(WatchTrackerTest, TheDetailPaneShowsTheWholeHistoryNewestFirstWithWhenEac
 
   // A check by another program: the pane follows the file too.
   Table()->setCurrentCell(RowOf("SF2"), WatchWindow::NameColumn);
-  Record("SF2", Answer("shunfeng", 0, {{"2016-09-21 10:00:00", "到达深圳"}, {"2016-09-20 10:00:00", "顺丰已收件"}}),
+  Record("SF2",
+         Answer("shunfeng", 0,
+                {{"2016-09-21 10:00:00", "到达深圳"}, {"2016-09-20 10:00:00", "顺丰已收件"}}),
          FirstCheck + 60);
   access_->ListWindow()->Reload();
   ASSERT_EQ(history->rowCount(), 2);
@@ -266,7 +277,8 @@ TEST_F(WatchTrackerTest, EachRowsMenuRenamesSetsTheCourierAndDigitsCopiesAndRemo
   WatchWindow* list = OpenShown();
 
   ASSERT_TRUE(PickFromRowMenu(RowOf("YT2"), U("重命名")));
-  ASSERT_TRUE(WaitUntil([this] { return Table()->viewport()->findChild<QLineEdit*>() != nullptr; }));
+  ASSERT_TRUE(
+      WaitUntil([this] { return Table()->viewport()->findChild<QLineEdit*>() != nullptr; }));
   QLineEdit* editor = Table()->viewport()->findChild<QLineEdit*>();
   editor->insert(U("台灯"));
   QTest::keyClick(editor, Qt::Key_Return);
@@ -301,8 +313,10 @@ TEST_F(WatchTrackerTest, EachRowsMenuRenamesSetsTheCourierAndDigitsCopiesAndRemo
       for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
         if (button->text() == U("确定")) okWas = button->isEnabled();
       }
-      if (okWas) dialog->accept();
-      else dialog->reject();
+      if (okWas)
+        dialog->accept();
+      else
+        dialog->reject();
     });
     ASSERT_TRUE(PickFromRowMenu(RowOf("YT1"), U("设置手机尾号…")));
     EXPECT_EQ(handler.Seen(), QStringList{U("parcelPhoneDialog")});
@@ -342,7 +356,8 @@ TEST_F(WatchTrackerTest, ClearingTheDeliveredAsksFirstAndKeepsTheRest) {
     QTest::mouseClick(clear, Qt::LeftButton);
     ASSERT_EQ(answerer.SeenBoxes().size(), 1u);
     EXPECT_TRUE(answerer.SeenBoxes()[0].question);
-    EXPECT_TRUE(answerer.SeenBoxes()[0].text.contains(U("2 个已签收的包裹"))) << answerer.SeenBoxes()[0].text.toStdString();
+    EXPECT_TRUE(answerer.SeenBoxes()[0].text.contains(U("2 个已签收的包裹")))
+        << answerer.SeenBoxes()[0].text.toStdString();
     EXPECT_EQ(Stored().size(), answer == QMessageBox::No ? 3u : 1u);
   }
   EXPECT_EQ(Stored()[0].number, "YT1");

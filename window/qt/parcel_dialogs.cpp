@@ -87,7 +87,8 @@ AddParcelDialog::AddParcelDialog(DialogSave<NewParcel> save, QWidget* parent)
 
 void AddParcelDialog::Check() {
   QString problem;
-  if (!courier_->Chosen()) problem = Qt_Words("不认识这家快递公司：请从列表中选择，或选“自动识别”。");
+  if (!courier_->Chosen())
+    problem = Qt_Words("不认识这家快递公司：请从列表中选择，或选“自动识别”。");
   ShowProblem(problem_, problem);
   ok_->setEnabled(!number_->text().trimmed().isEmpty() && courier_->Chosen() &&
                   Qt_IsPhoneDigitsOrNone(phone_->text()));
@@ -111,7 +112,8 @@ ParcelPhoneDialog::ParcelPhoneDialog(const QString& parcel, const QString& curre
   setObjectName(QStringLiteral("parcelPhoneDialog"));
   setWindowTitle(Qt_Words("设置手机尾号"));
   auto* question = new QLabel(
-      Qt_Words("%1 的手机尾号：\n顺丰等快递公司查询时核对收件人或寄件人手机号的后四位；留空则不填。")
+      Qt_Words(
+          "%1 的手机尾号：\n顺丰等快递公司查询时核对收件人或寄件人手机号的后四位；留空则不填。")
           .arg(parcel),
       this);
   question->setTextFormat(Qt::PlainText);

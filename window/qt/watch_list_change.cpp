@@ -6,7 +6,8 @@
 #include "watch/watch_paths.h"
 #include "window/qt/watch_file_problem.h"
 
-QString Qt_ChangeWatchList(const std::string& path, const std::function<void(WatchStore&)>& change) {
+QString Qt_ChangeWatchList(const std::string& path,
+                           const std::function<void(WatchStore&)>& change) {
   try {
     std::string error;
     if (!Watch_CreateParentDirectories(path, error)) throw std::runtime_error(error);

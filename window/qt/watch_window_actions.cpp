@@ -46,8 +46,8 @@ bool WatchWindow::Ask(QDialog* dialog) {
 
 bool WatchWindow::Change(const QString& what, const std::function<QString(WatchStore&)>& change) {
   QString refusal;
-  QString problem = Qt_ChangeWatchList(setup_.databasePath,
-                                       [&](WatchStore& store) { refusal = change(store); });
+  QString problem =
+      Qt_ChangeWatchList(setup_.databasePath, [&](WatchStore& store) { refusal = change(store); });
   if (problem.isEmpty()) problem = refusal;
   if (!problem.isEmpty()) ShowStatus(what + U("：") + problem);
   return problem.isEmpty();
@@ -148,9 +148,8 @@ void WatchWindow::SetCourier(const std::string& number) {
     return Reload();
   }
   const std::string& named = parcel->parcel.company;
-  auto* chooser = new CourierChooser(Utf8(number), {},
-                                     named.empty() ? std::nullopt : std::optional<std::string>(named),
-                                     this);
+  auto* chooser = new CourierChooser(
+      Utf8(number), {}, named.empty() ? std::nullopt : std::optional<std::string>(named), this);
   const bool accepted = Ask(chooser);
   const std::optional<std::string> chosen = accepted ? chooser->Chosen() : std::nullopt;
   delete chooser;
