@@ -24,8 +24,16 @@ WatchCheckReport Watch_Check(WatchStore& store, const ParcelQuery& query,
 
   WatchCheckReport report;
   bool queriedOne = false;
-  for (const DueParcel& due : store.DueParcels(now(), options.politeness)) {
-    if (!store.Claim(due.id, now(), options.politeness)) continue;
+  std::vector<DueParcel> parcels;
+  if (options.onlyNumber) {
+    if (std::optional<DueParcel> one = store.Find(*options.onlyNumber)) parcels.push_back(*one);
+  } else {
+    parcels = store.DueParcels(now(), options.politeness);
+  }
+  for (const DueParcel& due : parcels) {
+    // A parcel asked for by hand is asked whatever its turn; a check running
+    // meanwhile may ask it too, and the entries are stored once between them.
+    if (!options.onlyNumber && !store.Claim(due.id, now(), options.politeness)) continue;
     if (queriedOne && options.politeness == Politeness::BuiltInService) {
       pause(WatchPauseBetweenQueries);
     }

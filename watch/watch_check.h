@@ -1,6 +1,7 @@
 #pragma once
-// One check of the watch list: every parcel that is due is queried in turn
-// through the ParcelQuery it is given, and what the answer holds is stored
+// One check of the watch list: every parcel that is due (or the one parcel
+// asked for) is queried in turn through the ParcelQuery it is given, and
+// what the answer holds is stored
 // before the next parcel is asked, so a check stopped anywhere loses at most
 // the parcel it was asking about. It does not print or notify: it reports
 // each parcel to the caller as soon as that parcel is stored, and the whole
@@ -23,6 +24,9 @@ struct WatchCheckOptions {
   std::function<int64_t()> now;
   // Waits between two queries; empty: sleeps.
   std::function<void(std::chrono::milliseconds)> pause;
+  // The one parcel to query, at once and whether it is due or not, as when
+  // the user asks for it by hand; nothing: every parcel that is due.
+  std::optional<std::string> onlyNumber = std::nullopt;
 };
 
 // One parcel that was queried.

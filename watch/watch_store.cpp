@@ -170,6 +170,28 @@ bool WatchStore::Remove(const std::string& number) {
   return database_->Changes() > 0;
 }
 
+int WatchStore::RemoveDelivered(const std::vector<std::string>& numbers) {
+  SqlTransaction transaction(*database_);
+  int removed = 0;
+  auto remove = database_->Cached("DELETE FROM parcels WHERE number = ? AND delivered <> 0");
+  for (const std::string& number : numbers) {
+    remove->Reset();
+    remove->Bind(1, number).Run();
+    removed += static_cast<int>(database_->Changes());
+  }
+  transaction.Commit();
+  return removed;
+}
+
+std::optional<DueParcel> WatchStore::Find(const std::string& number) {
+  auto find = database_->Cached(
+      "SELECT id, number, name, company, phone, detected_company FROM parcels WHERE number = ?");
+  if (!find->Bind(1, number).Step()) return std::nullopt;
+  DueParcel parcel{find->Integer(0),
+                   {find->Text(1), find->Text(2), find->Text(3), find->Text(4), find->Text(5)}};
+  return parcel;
+}
+
 std::vector<ParcelSummary> WatchStore::List() {
   // A file no write has migrated yet lacks the later columns; the statement
   // reads what they start with instead.

@@ -100,13 +100,22 @@ class WatchStore {
   AddOutcome AddOrUpdate(const std::string& number, const ParcelChanges& changes, int64_t now);
   // False when there was no such parcel. Its entries go with it.
   bool Remove(const std::string& number);
+  // Removes those of these parcels that are delivered, with their entries,
+  // in one transaction; one that is not delivered (a parcel the list showed
+  // as delivered that has gone since, say, or a number added again) stays.
+  // The number of parcels removed.
+  int RemoveDelivered(const std::vector<std::string>& numbers);
   // Makes `code` the parcel's pickup code; false when there is no such parcel.
   bool AttachPickupCode(const std::string& number, const std::string& code);
   // Every parcel in the order they were added.
   std::vector<ParcelSummary> List();
   // The parcels whose number ends in these digits, in the order they were added.
   std::vector<ParcelEnding> EndingWith(const std::string& digits);
-  // The parcel's entries oldest first; nullopt when there is no such parcel.
+  // The parcel as a check asks for it: its name, the courier named and the
+  // one learnt, the phone digits; nullopt when there is no such parcel.
+  std::optional<DueParcel> Find(const std::string& number);
+  // The parcel's entries oldest first, each with when a check first stored
+  // it; nullopt when there is no such parcel.
   std::optional<std::vector<StoredEntry>> History(const std::string& number);
   // Every parcel with its whole history, in the order they were added, read
   // from one snapshot of the file.

@@ -138,6 +138,33 @@ TEST_F(WatchCheckTest, AgainstACustomServiceThereIsNoFloorAndNoPause) {
   EXPECT_TRUE(pauses.empty());
 }
 
+TEST_F(WatchCheckTest, OneParcelAskedForByHandIsQueriedAloneWhateverItsTurn) {
+  store.AddOrUpdate("A1", {}, now);
+  store.AddOrUpdate("B2", {}, now);
+  service.Serve("A1", {{"t1", "a"}});
+  service.Serve("B2", {{"t1", "b"}}, true);
+  Check(Politeness::BuiltInService);
+  service.asked.clear();
+  pauses.clear();
+
+  WatchCheckOptions options;
+  options.now = [this] { return now; };
+  options.pause = [this](std::chrono::milliseconds wait) { pauses.push_back(wait); };
+  service.Serve("A1", {{"t2", "c"}, {"t1", "a"}});
+  for (const char* number : {"A1", "B2", "NOPE"}) {
+    SCOPED_TRACE(number);
+    options.onlyNumber = number;
+    service.asked.clear();
+    WatchCheckReport report = Watch_Check(store, service.Query(), options);
+    const bool listed = std::string(number) != "NOPE";
+    EXPECT_EQ(service.asked, listed ? std::vector<std::string>{number} : std::vector<std::string>{})
+        << "not due (checked a moment ago, or delivered), yet asked, and alone";
+    ASSERT_EQ(report.parcels.size(), listed ? 1u : 0u);
+  }
+  EXPECT_TRUE(pauses.empty());
+  EXPECT_EQ(EntryCount(), 3) << "A1's new entry stored once";
+}
+
 TEST_F(WatchCheckTest, AParcelRemovedWhileItWasQueriedIsLeftOut) {
   store.AddOrUpdate("A1", {}, now);
   store.AddOrUpdate("B2", {}, now);

@@ -151,6 +151,36 @@ TEST_F(WatchStoreTest, RemovingAParcelTakesItsEntriesAndARecordForItStoresNothin
   EXPECT_EQ(Raw("SELECT count(*) FROM entries"), 1);
 }
 
+TEST_F(WatchStoreTest, ClearingDeliveredRemovesOnlyThoseNamedThatAreDelivered) {
+  WatchStore store(path, WatchAccess::Write);
+  for (const char* number : {"YT1", "SF2", "ZT3"}) store.AddOrUpdate(number, {}, Start);
+  store.Record(IdOf(store, "YT1"), Success({Entry("t1", "已签收")}, true, 3), Start);
+  store.Record(IdOf(store, "SF2"), Success({Entry("t1", "已签收")}, true, 3), Start);
+  store.Record(IdOf(store, "ZT3"), Success({Entry("t1", "派件中")}), Start);
+
+  // SF2 was not on the list the user was asked about; ZT3 is on its way;
+  // NOPE is not on the list at all.
+  EXPECT_EQ(store.RemoveDelivered({"YT1", "ZT3", "NOPE"}), 1);
+  std::vector<std::string> left;
+  for (const ParcelSummary& parcel : store.List()) left.push_back(parcel.number);
+  EXPECT_EQ(left, (std::vector<std::string>{"SF2", "ZT3"}));
+  EXPECT_EQ(Raw("SELECT count(*) FROM entries"), 2) << "the entries go with their parcel";
+}
+
+TEST_F(WatchStoreTest, FindGivesAParcelAsACheckAsksForIt) {
+  WatchStore store(path, WatchAccess::Write);
+  store.AddOrUpdate("YT1", {"书", std::nullopt, std::string("1234")}, Start);
+  store.Record(IdOf(store, "YT1"), Success({Entry("t1", "a")}), Start);
+  const std::optional<DueParcel> found = store.Find("YT1");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->id, IdOf(store, "YT1"));
+  EXPECT_EQ(found->parcel.name, "书");
+  EXPECT_EQ(found->parcel.company, "") << "none named";
+  EXPECT_EQ(found->parcel.learntCompany, "yuantong");
+  EXPECT_EQ(found->parcel.phone, "1234");
+  EXPECT_FALSE(store.Find("NOPE"));
+}
+
 TEST_F(WatchStoreTest, TextsAreKeptAsUtf8InTheFile) {
   {
     WatchStore store(path, WatchAccess::Write);

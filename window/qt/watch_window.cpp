@@ -6,41 +6,40 @@
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QKeyEvent>
+#include <QSplitter>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
 #include <filesystem>
 
-#include "query/parcel_state.h"
 #include "watch/watch_list_order.h"
-#include "watch/watch_paths.h"
 #include "window/failure_words.h"
-#include "window/qt/message_box.h"
+#include "window/parcel_words.h"
+#include "window/qt/parcel_history_pane.h"
+#include "window/qt/parcel_state_mark.h"
 #include "window/qt/watch_check_job.h"
 #include "window/qt/watch_file_problem.h"
 #include "window/qt/window_size_memory.h"
 
 namespace {
 
-const QSize DefaultSize(860, 320);
+const QSize DefaultSize(980, 560);
 const QColor DeliveredGrey(128, 128, 128);
+constexpr int LatestColumnWidest = 360;
 // Changes to the file come in bursts (the log, then the checkpoint): one
 // read after the burst is enough.
 constexpr int ReloadDelayMilliseconds = 150;
 
+enum Page { ListPage, EmptyPage };
+
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
-
-QString StateText(const ParcelSummary& parcel) {
-  if (!parcel.state) return parcel.delivered ? U("签收") : QString();
-  const std::string name = State_Name(*parcel.state);
-  return name.empty() ? QString::number(*parcel.state) : Utf8(name);
-}
 
 QString EntryLine(const ParcelTraceEntry& entry) {
   return Utf8(entry.time) + U("  ") + Utf8(entry.context);
@@ -63,6 +62,18 @@ bool Exists(const std::string& path) {
   return std::filesystem::exists(path, ignored);
 }
 
+// One line on what a check found for one parcel.
+QString ParcelLine(const ParcelCheckReport& parcel) {
+  if (parcel.failure) {
+    return TitleOf(parcel.parcel) + U("：检查失败（") + Utf8(Window_DescribeFailure(*parcel.failure)) +
+           U("）");
+  }
+  if (parcel.newEntries.empty()) return TitleOf(parcel.parcel) + U("：没有新记录。");
+  // Stored oldest first: the last is the newest.
+  return TitleOf(parcel.parcel) + U("：") + QString::number(parcel.newEntries.size()) +
+         U(" 条新记录，最新 ") + EntryLine(parcel.newEntries.back());
+}
+
 }  // namespace
 
 WatchWindow::WatchWindow(WatchWindowSetup setup, QWidget* parent)
@@ -73,8 +84,8 @@ WatchWindow::WatchWindow(WatchWindowSetup setup, QWidget* parent)
 
   table_ = new QTableWidget(0, ColumnCount, this);
   table_->setObjectName(U("watchTable"));
-  table_->setHorizontalHeaderLabels({U("名称"), U("单号"), U("快递公司"), U("状态"), U("最新记录"),
-                                     U("最后检查"), U("失败原因")});
+  table_->setHorizontalHeaderLabels({U("名称"), U("单号"), U("快递公司"), U("状态"), U("取件码"),
+                                     U("最新记录"), U("最后检查"), U("失败原因")});
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   // A double click belongs to the query; a name is edited with F2 or a click
@@ -83,10 +94,35 @@ WatchWindow::WatchWindow(WatchWindowSetup setup, QWidget* parent)
   table_->verticalHeader()->setVisible(false);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setWordWrap(false);
+  table_->setContextMenuPolicy(Qt::CustomContextMenu);
 
+  history_ = new ParcelHistoryPane(setup_.databasePath, this);
+  splitter_ = new QSplitter(Qt::Vertical, this);
+  splitter_->setObjectName(U("watchSplitter"));
+  splitter_->setChildrenCollapsible(false);
+  splitter_->addWidget(table_);
+  splitter_->addWidget(history_);
+  splitter_->setStretchFactor(0, 3);
+  splitter_->setStretchFactor(1, 2);
+
+  emptyHint_ = new QLabel(
+      U("还没有关注的单号。\n点击下面的“添加…”，或在主窗口的单号框上右键选择“加入关注列表”。"), this);
+  emptyHint_->setObjectName(U("emptyHint"));
+  emptyHint_->setAlignment(Qt::AlignCenter);
+  emptyHint_->setTextFormat(Qt::PlainText);
+  emptyHint_->setWordWrap(true);
+
+  pages_ = new QStackedWidget(this);
+  pages_->insertWidget(ListPage, splitter_);
+  pages_->insertWidget(EmptyPage, emptyHint_);
+
+  addButton_ = new QPushButton(U("添加…"), this);
+  addButton_->setObjectName(U("addButton"));
   checkButton_ = new QPushButton(U("立即检查"), this);
   checkButton_->setObjectName(U("checkNowButton"));
-  checkButton_->setAutoDefault(false);
+  clearButton_ = new QPushButton(U("清除已签收"), this);
+  clearButton_->setObjectName(U("clearDeliveredButton"));
+  for (QPushButton* button : {addButton_, checkButton_, clearButton_}) button->setAutoDefault(false);
   status_ = new QLabel(this);
   status_->setObjectName(U("checkStatus"));
   status_->setTextFormat(Qt::PlainText);
@@ -94,10 +130,12 @@ WatchWindow::WatchWindow(WatchWindowSetup setup, QWidget* parent)
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   auto* buttons = new QHBoxLayout();
+  buttons->addWidget(addButton_);
   buttons->addWidget(checkButton_);
+  buttons->addWidget(clearButton_);
   buttons->addWidget(status_, 1);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(table_, 1);
+  layout->addWidget(pages_, 1);
   layout->addLayout(buttons);
 
   fileWatcher_ = new QFileSystemWatcher(this);
@@ -108,8 +146,14 @@ WatchWindow::WatchWindow(WatchWindowSetup setup, QWidget* parent)
   connect(fileWatcher_, &QFileSystemWatcher::fileChanged, reloadSoon_, qOverload<>(&QTimer::start));
   connect(fileWatcher_, &QFileSystemWatcher::directoryChanged, reloadSoon_, qOverload<>(&QTimer::start));
 
-  connect(checkButton_, &QPushButton::clicked, this, &WatchWindow::StartCheck);
+  connect(addButton_, &QPushButton::clicked, this, &WatchWindow::AddParcel);
+  connect(checkButton_, &QPushButton::clicked, this, [this] { StartCheck(std::nullopt); });
+  connect(clearButton_, &QPushButton::clicked, this, &WatchWindow::ClearDelivered);
   connect(table_, &QTableWidget::itemChanged, this, &WatchWindow::Rename);
+  connect(table_, &QWidget::customContextMenuRequested, this, &WatchWindow::ShowRowMenu);
+  connect(table_, &QTableWidget::currentCellChanged, this, [this] {
+    if (!filling_) ShowSelected();
+  });
   connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
     const std::string number = NumberAt(row);
     if (!number.empty() && setup_.queryInMainWindow) setup_.queryInMainWindow(number);
@@ -131,6 +175,19 @@ std::string WatchWindow::NumberAt(int row) const {
   // Kept as stored, so the file is asked for exactly the number it holds.
   const QByteArray bytes = item->data(Qt::UserRole).toByteArray();
   return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+const ParcelSummary* WatchWindow::Summary(const std::string& number) const {
+  for (const ParcelSummary& parcel : rows_) {
+    if (parcel.number == number) return &parcel;
+  }
+  return nullptr;
+}
+
+QString WatchWindow::Shown(const std::string& number) const {
+  const ParcelSummary* parcel = Summary(number);
+  if (!parcel || parcel->name.empty()) return Utf8(number);
+  return Utf8(parcel->name) + U("（") + Utf8(number) + U("）");
 }
 
 void WatchWindow::Reload() {
@@ -174,16 +231,22 @@ void WatchWindow::FollowFile() {
 void WatchWindow::Fill(std::vector<ParcelSummary> parcels) {
   Watch_PutDeliveredLast(parcels);
   const int selectedRow = table_->currentRow();
-  const std::string selected = selectedRow >= 0 ? NumberAt(selectedRow) : std::string();
+  const std::string selected = selectedRow >= 0 ? NumberAt(selectedRow) : history_->Number();
   filling_ = true;
-  table_->setRowCount(static_cast<int>(parcels.size()));
-  for (int row = 0; row < static_cast<int>(parcels.size()); ++row) {
-    const ParcelSummary& parcel = parcels[static_cast<size_t>(row)];
+  rows_ = std::move(parcels);
+  table_->setRowCount(static_cast<int>(rows_.size()));
+  bool anyDelivered = false;
+  int rowToSelect = rows_.empty() ? -1 : 0;
+  for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
+    const ParcelSummary& parcel = rows_[static_cast<size_t>(row)];
+    anyDelivered = anyDelivered || parcel.delivered;
+    const ParcelStateWord state = Window_ParcelState(parcel);
     const QString texts[ColumnCount] = {
         Utf8(parcel.name),
         Utf8(parcel.number),
-        Utf8(parcel.company),
-        StateText(parcel),
+        Utf8(Window_CourierName(parcel.company)),
+        Utf8(state.word),
+        Utf8(parcel.pickupCode.value_or(std::string())),
         parcel.latest ? EntryLine(*parcel.latest) : QString(),
         parcel.lastChecked ? LocalTime(*parcel.lastChecked) : U("未检查"),
         FailureText(parcel),
@@ -200,93 +263,74 @@ void WatchWindow::Fill(std::vector<ParcelSummary> parcels) {
         bold.setBold(true);
         item->setFont(bold);
       }
+      if (column == StateColumn) item->setIcon(Qt_ParcelToneMark(state.tone));
       if (column == NumberColumn) {
         item->setData(Qt::UserRole, QByteArray(parcel.number.data(), static_cast<int>(parcel.number.size())));
       }
       table_->setItem(row, column, item);
     }
-    if (parcel.number == selected) table_->setCurrentCell(row, NameColumn);
+    if (parcel.number == selected) rowToSelect = row;
   }
+  if (rowToSelect >= 0) table_->setCurrentCell(rowToSelect, NameColumn);
   filling_ = false;
   table_->resizeColumnsToContents();
-}
-
-void WatchWindow::Rename(QTableWidgetItem* item) {
-  if (filling_ || item->column() != NameColumn) return;
-  const std::string number = NumberAt(item->row());
-  if (number.empty()) return;
-  ParcelChanges changes;
-  changes.name = item->text().simplified().toStdString();
-  try {
-    std::string error;
-    if (!Watch_CreateParentDirectories(setup_.databasePath, error)) throw std::runtime_error(error);
-    WatchStore store(setup_.databasePath, WatchAccess::Write);
-    store.AddOrUpdate(number, changes, Watch_Now());
-  } catch (const std::exception&) {
-    ShowStatus(U("名称未能保存：") + Qt_DescribeWatchFileProblem());
+  // A long entry keeps the columns after it in sight; its tooltip shows it whole.
+  if (table_->columnWidth(LatestColumn) > LatestColumnWidest) {
+    table_->setColumnWidth(LatestColumn, LatestColumnWidest);
   }
-  // Deferred: the table is still inside its own signal.
-  QTimer::singleShot(0, this, &WatchWindow::Reload);
+  pages_->setCurrentIndex(rows_.empty() ? EmptyPage : ListPage);
+  clearButton_->setEnabled(anyDelivered);
+  ShowSelected();
 }
 
-void WatchWindow::RemoveSelected() {
+void WatchWindow::ShowSelected() {
   const int row = table_->currentRow();
-  if (row < 0) return;
-  const std::string number = NumberAt(row);
-  const QTableWidgetItem* name = table_->item(row, NameColumn);
-  QString shown = Utf8(number);
-  if (name && !name->text().isEmpty()) shown = name->text() + U("（") + shown + U("）");
-  const QString question = U("从关注列表中删除 ") + shown + U(" 及其全部记录吗？");
-  if (Qt_MessageBox(question, MessageButtons::YesNo, U("关注列表")) != MessageAnswer::Yes) return;
-  try {
-    WatchStore store(setup_.databasePath, WatchAccess::Write);
-    store.Remove(number);
-  } catch (const std::exception&) {
-    ShowStatus(U("未能删除：") + Qt_DescribeWatchFileProblem());
-  }
-  Reload();
+  history_->Show(row >= 0 ? Summary(NumberAt(row)) : nullptr);
 }
 
-void WatchWindow::StartCheck() {
+void WatchWindow::StartCheck(std::optional<std::string> onlyNumber) {
   if (checking_ || !setup_.makeQuery) return;
   ParcelQuery query = setup_.makeQuery();
   if (!query) return;
   checking_ = true;
+  querying_ = onlyNumber;
   checkButton_->setEnabled(false);
-  ShowStatus(U("正在检查…"));
+  ShowStatus(onlyNumber ? U("正在查询 ") + Shown(*onlyNumber) + U("…") : U("正在检查…"));
   WatchCheckOptions options;
   options.politeness = setup_.politeness;
+  options.onlyNumber = std::move(onlyNumber);
   job_ = WatchCheckJob::Start(setup_.databasePath, std::move(query), options, this,
                               [this](const WatchCheckOutcome& outcome) { ShowCheck(outcome); });
 }
 
 void WatchWindow::ShowCheck(const WatchCheckOutcome& outcome) {
+  const std::optional<std::string> alone = std::move(querying_);
+  querying_.reset();
   checking_ = false;
   job_.reset();
   checkButton_->setEnabled(true);
   fresh_.clear();
   if (!outcome.error.isEmpty()) {
-    ShowStatus(U("检查失败：") + outcome.error);
+    ShowStatus((alone ? U("查询失败：") : U("检查失败：")) + outcome.error);
     Reload();
     return;
   }
   QStringList lines;
   int newEntries = 0;
   for (const ParcelCheckReport& parcel : outcome.report.parcels) {
-    if (parcel.failure) {
-      lines << TitleOf(parcel.parcel) + U("：检查失败（") +
-                   Utf8(Window_DescribeFailure(*parcel.failure)) + U("）");
-    } else if (!parcel.newEntries.empty()) {
+    if (!parcel.failure && !parcel.newEntries.empty()) {
       fresh_.insert(parcel.parcel.number);
       newEntries += static_cast<int>(parcel.newEntries.size());
-      // Stored oldest first: the last is the newest.
-      lines << TitleOf(parcel.parcel) + U("：") + QString::number(parcel.newEntries.size()) +
-                   U(" 条新记录，最新 ") + EntryLine(parcel.newEntries.back());
     }
+    // A check names the parcels that failed or brought news; a single
+    // query always says what came of it.
+    if (alone || parcel.failure || !parcel.newEntries.empty()) lines << ParcelLine(parcel);
   }
-  if (outcome.report.parcels.empty()) {
+  if (alone && outcome.report.parcels.empty()) {
+    lines << Utf8(*alone) + U(" 已不在关注列表里。");
+  } else if (outcome.report.parcels.empty()) {
     lines << U("没有到期要查的包裹。");
-  } else if (newEntries == 0) {
+  } else if (!alone && newEntries == 0) {
     lines.prepend(U("已检查 ") + QString::number(outcome.report.parcels.size()) + U(" 个包裹，没有新记录。"));
   }
   ShowStatus(lines.join(QLatin1Char('\n')));
@@ -298,7 +342,8 @@ void WatchWindow::ShowStatus(const QString& text) { status_->setText(text); }
 bool WatchWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == table_ && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-    RemoveSelected();
+    const int row = table_->currentRow();
+    if (row >= 0) Remove(NumberAt(row));
     return true;
   }
   return QWidget::eventFilter(watched, event);
