@@ -128,9 +128,12 @@ void StayResident::StopBeingResident(Disposal disposal) {
     delete icon_;
     menu_.reset();
   } else {
-    // The menu may be the one whose entry is being handled (退出).
+    // The menu may be the one whose entry is being handled (退出): it goes
+    // once that is over, or with this object.
+    icon_->hide();
     icon_->deleteLater();
-    menu_.release()->deleteLater();
+    retiredMenu_ = std::move(menu_);
+    QTimer::singleShot(0, this, [this] { retiredMenu_.reset(); });
   }
   icon_ = nullptr;
   QApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
@@ -161,6 +164,7 @@ void StayResident::CheckNow() {
     return;
   }
   if (checkAction_) checkAction_->setEnabled(false);
+  if (icon_) icon_->setToolTip(Qt_Words("Parcora：正在检查关注列表…"));
   WatchCheckOptions options;
   options.politeness = setup_.politeness;
   job_ = WatchCheckJob::Start(setup_.databasePath, setup_.makeQuery(), options, this,
@@ -170,9 +174,17 @@ void StayResident::CheckNow() {
 void StayResident::Checked(const WatchCheckOutcome& outcome) {
   job_.reset();
   if (checkAction_) checkAction_->setEnabled(true);
+  int fresh = 0;
   for (const ParcelCheckReport& parcel : outcome.report.parcels) {
     if (parcel.newEntries.empty()) continue;
+    ++fresh;
     runtime_.Notify(Watch_NotificationTitle(parcel.parcel), Watch_NotificationBody(parcel));
+  }
+  // What the last check found, for a look at the icon.
+  if (icon_) {
+    icon_->setToolTip(!outcome.error.isEmpty()
+                          ? Qt_Words("Parcora：无法检查关注列表（%1）").arg(outcome.error)
+                          : Qt_Words("Parcora：关注列表已检查，%1 个包裹有新记录").arg(fresh));
   }
   if (resident_) nextCheck_.start(Milliseconds(setup_.betweenChecks));
 }

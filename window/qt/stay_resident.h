@@ -87,6 +87,7 @@ class StayResident : public QObject {
   bool quitting_ = false;
   bool quitOnLastWindowClosed_ = true;  // as it was before becoming resident
   std::unique_ptr<QMenu> menu_;
+  std::unique_ptr<QMenu> retiredMenu_;
   QAction* checkAction_ = nullptr;
   QSystemTrayIcon* icon_ = nullptr;
   QTimer nextCheck_;
