@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "config/xdg_folders.h"
+#include "window/window_settings.h"
 
 namespace {
 
@@ -43,4 +44,9 @@ PrivateFileWrite Window_WriteSwitches(const std::string& path, const WindowSwitc
   std::ostringstream text;
   text << table << '\n';
   return Config_WritePrivateFile(path, text.str());
+}
+
+WindowSwitches Window_SwitchesInUse() {
+  const std::string& path = Window_Settings().switchesFilePath;
+  return path.empty() ? WindowSwitches{} : Window_ReadSwitches(path);
 }

@@ -28,3 +28,8 @@ std::optional<std::string> Window_SwitchesPath();
 WindowSwitches Window_ReadSwitches(const std::string& path);
 // Written whole as a private file (mode 0600).
 PrivateFileWrite Window_WriteSwitches(const std::string& path, const WindowSwitches& switches);
+
+// The switches as the window's settings file holds them now (read each
+// time, so what the settings dialog saved applies at once); all off when
+// the window keeps no switches file.
+WindowSwitches Window_SwitchesInUse();

@@ -7,6 +7,7 @@
 #include "failure_words.h"
 #include "query/parcel_state.h"
 #include "terminal_text.h"
+#include "watch/watch_notification.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ void AddCourierAndPickup(Json& item, const std::string& company, const std::stri
 }  // namespace
 
 std::string Cli_WatchParcelTitle(const WatchedParcel& parcel) {
-  return Cli_TerminalSafe(parcel.name.empty() ? parcel.number : parcel.name);
+  return Watch_NotificationTitle(parcel, Cli_TerminalSafe);
 }
 
 std::string Cli_WatchEntryLine(const ParcelTraceEntry& entry) {
@@ -86,12 +87,7 @@ std::string Cli_WatchEntryLine(const ParcelTraceEntry& entry) {
 }
 
 std::string Cli_WatchNotificationBody(const ParcelCheckReport& parcel) {
-  // The newest of the new entries is the last stored (oldest first).
-  std::string body = Cli_WatchEntryLine(parcel.newEntries.back());
-  if (!parcel.awaitingPickup) return body;
-  std::string waiting = "待取件";
-  if (parcel.pickupCode) waiting += " 取件码 " + Cli_TerminalSafe(*parcel.pickupCode);
-  return waiting + " · " + body;
+  return Watch_NotificationBody(parcel, Cli_TerminalSafe);
 }
 
 std::string Cli_WatchCompanyText(const std::string& company) {

@@ -4,39 +4,18 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "qt_window_fixture.h"
 #include "support/notification_stand_in.h"
 #include "support/private_session_bus.h"
+#include "support/scoped_environment.h"
 #include "support/temporary_directory.h"
 #include "support/tracking_service.h"
 #include "window/control_names.h"
 #include "window/timed_query_notice.h"
 
 namespace {
-
-// Sets an environment variable for the test's life and puts back what was there.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnvironment() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class TimedNotificationTest : public QtWindowTest {
  protected:
