@@ -3,7 +3,8 @@
 # versions agree, the expected files are in it and nothing lies outside
 # /usr, lintian finds no error, the AppStream file validates, and the
 # package installs into a scratch root, where parcora-query answers --help
-# and the window starts, and removes from it without a trace.
+# (in Chinese too under zh_CN.UTF-8) and the window starts, and removes from
+# it without a trace.
 #   scripts/check-package.sh            build, then check
 #   scripts/check-package.sh PACKAGE    check a package built before
 #   PARCORA_FRESH_DEBIAN=1 scripts/check-package.sh
@@ -103,6 +104,13 @@ if "$root/usr/bin/parcora-query" --help >"$scratch/help"; then
   echo "parcora: the installed parcora-query answers --help: $(head -n 1 "$scratch/help")"
 else
   fail "the installed parcora-query --help fails"
+fi
+# It finds its Chinese catalogue beside itself, wherever it is installed.
+if ls po/*.po >/dev/null 2>&1; then
+  chinese=$(env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=zh_CN.UTF-8 \
+    "$root/usr/bin/parcora-query" --help | head -n 1)
+  [[ $chinese == "用法：parcora-query "* ]] ||
+    fail "the installed parcora-query speaks no Chinese under zh_CN.UTF-8: $chinese"
 fi
 MANWIDTH=80 man -l "$root/usr/share/man/man1/parcora-query.1.gz" >/dev/null 2>&1 ||
   fail "man cannot show the installed parcora-query(1)"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Parcora needs to build, test and run. Checks
-# with dpkg-query first, so a machine that has them all skips apt-get.
+# Installs the Debian packages Parcora needs to build, test and run, and
+# generates the zh_CN.UTF-8 locale that parcora-query's Chinese messages are
+# tested under. Checks with dpkg-query and locale -a first, so a machine that
+# has it all changes nothing.
 set -euo pipefail
 
 PACKAGES=(
@@ -16,6 +18,7 @@ PACKAGES=(
   fonts-wqy-microhei
   desktop-file-utils appstream
   scdoc man-db
+  gettext locales
   "$@"
 )
 
@@ -35,4 +38,16 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update
   apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The Chinese messages need a Chinese locale; a fresh Debian has only C.UTF-8.
+if ! locale -a 2>/dev/null | grep -ix 'zh_CN\.utf-\?8' >/dev/null; then
+  echo "parcora: generating the zh_CN.UTF-8 locale"
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "parcora: the zh_CN.UTF-8 locale is missing; run as root, or generate it first." >&2
+    exit 1
+  fi
+  sed -i -E 's/^# *(zh_CN\.UTF-8 UTF-8)/\1/' /etc/locale.gen
+  grep -qx 'zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' >>/etc/locale.gen
+  locale-gen
 fi

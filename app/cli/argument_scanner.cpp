@@ -24,7 +24,7 @@ std::string Cli_UsageLine(std::string_view name, ArgumentKind argument,
     line += '\n';
     line.append(column, ' ');
   }
-  line += meaning;
+  line += Cli_Local(std::string(meaning).c_str());
   line += '\n';
   return line;
 }

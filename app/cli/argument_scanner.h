@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "messages.h"
+
 enum class ArgumentKind { None, Value };
 
 // Each table entry has `name` (without "--"), `argument` and `valueName`.
@@ -34,7 +36,7 @@ std::string Cli_ScanArguments(std::span<const std::string> arguments, std::span<
       continue;
     }
     if (argument == "-h") argument = "--help";
-    if (!argument.starts_with("--")) return "unknown option '" + std::string(argument) + "'";
+    if (!argument.starts_with("--")) return Cli_Local("unknown option '%s'", {argument});
 
     std::string_view name = argument.substr(2);
     std::optional<std::string_view> inlineValue;
@@ -46,7 +48,7 @@ std::string Cli_ScanArguments(std::span<const std::string> arguments, std::span<
     for (const Entry& candidate : table) {
       if (candidate.name == name) entry = &candidate;
     }
-    if (!entry) return "unknown option '--" + std::string(name) + "'";
+    if (!entry) return Cli_Local("unknown option '--%s'", {name});
 
     std::string_view value;
     if (entry->argument == ArgumentKind::Value) {
@@ -55,10 +57,10 @@ std::string Cli_ScanArguments(std::span<const std::string> arguments, std::span<
       } else if (i + 1 < arguments.size()) {
         value = arguments[++i];
       } else {
-        return "--" + std::string(name) + " needs a value (" + std::string(entry->valueName) + ")";
+        return Cli_Local("--%s needs a value (%s)", {name, entry->valueName});
       }
     } else if (inlineValue) {
-      return "--" + std::string(name) + " takes no value";
+      return Cli_Local("--%s takes no value", {name});
     }
     if (std::string error = onOption(*entry, value); !error.empty()) return error;
   }
@@ -70,6 +72,7 @@ std::string Cli_ScanArguments(std::span<const std::string> arguments, std::span<
 bool Cli_AsksForHelp(std::span<const std::string> arguments);
 
 // One line of a usage text: the option and its value name, padded to
-// `column` (or on a line of its own when longer), then its meaning.
+// `column` (or on a line of its own when longer), then its meaning in the
+// user's language (each table marks it with CLI_MESSAGE).
 std::string Cli_UsageLine(std::string_view name, ArgumentKind argument,
                           std::string_view valueName, std::string_view meaning, size_t column);

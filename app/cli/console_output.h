@@ -6,7 +6,8 @@
 // it (app/cli/terminal_text.h): on standard output the report's own line
 // breaks and tabs stay and no other control character passes; on standard
 // error a message is one line that nothing in it can break or forge. The
-// one place to add a message catalogue or another output rule.
+// one place to add another output rule; the messages come worded in the
+// user's language (messages.h).
 
 #include <string_view>
 

@@ -8,6 +8,7 @@
 #include "argument_scanner.h"
 #include "console_output.h"
 #include "couriers/courier_directory.h"
+#include "messages.h"
 
 namespace {
 
@@ -33,19 +34,19 @@ struct OptionEntry {
 
 void Choose(CouriersOptions& options, Listing listing, std::string& error) {
   if (options.listing != Listing::Table && options.listing != listing) {
-    error = "--json and --names cannot both be given";
+    error = Cli_Local("--json and --names cannot both be given");
     return;
   }
   options.listing = listing;
 }
 
 constexpr OptionEntry optionTable[] = {
-    {"json", ArgumentKind::None, "", "one JSON document (UTF-8) instead of the table",
+    {"json", ArgumentKind::None, "", CLI_MESSAGE("one JSON document (UTF-8) instead of the table"),
      [](CouriersOptions& options, std::string& error) { Choose(options, Listing::Json, error); }},
     {"names", ArgumentKind::None, "",
-     "every code, name and alias --company takes, one per line",
+     CLI_MESSAGE("every code, name and alias --company takes, one per line"),
      [](CouriersOptions& options, std::string& error) { Choose(options, Listing::Names, error); }},
-    {"help", ArgumentKind::None, "", "print this text and exit",
+    {"help", ArgumentKind::None, "", CLI_MESSAGE("print this text and exit"),
      [](CouriersOptions& options, std::string&) { options.help = true; }},
 };
 
@@ -59,10 +60,12 @@ std::string Joined(const std::vector<std::string>& items, std::string_view separ
 }
 
 std::string Table(const std::vector<Courier>& couriers) {
-  std::string text = "KUAIDI100\tKDNIAO\tNAME\tASKS FOR PHONE\tALIASES\n";
+  std::string text = Cli_Local("KUAIDI100\tKDNIAO\tNAME\tASKS FOR PHONE\tALIASES\n");
+  const std::string yes = Cli_Local("yes");
+  const std::string no = Cli_Local("no");
   for (const Courier& courier : couriers) {
     text += courier.kuaidi100Code + "\t" + (courier.kdniaoCode.empty() ? "-" : courier.kdniaoCode) +
-            "\t" + courier.name + "\t" + (courier.asksForPhone ? "yes" : "no") + "\t" +
+            "\t" + courier.name + "\t" + (courier.asksForPhone ? yes : no) + "\t" +
             Joined(courier.aliases, ", ") + "\n";
   }
   return text;
@@ -102,13 +105,13 @@ std::string Names(const std::vector<Courier>& couriers) {
 }  // namespace
 
 std::string Cli_CouriersUsageText() {
-  std::string text =
-      "Usage: parcora-query couriers [--json] [--names]\n"
-      "\n"
+  std::string text = Cli_Local("Usage: parcora-query couriers [--json] [--names]\n");
+  text += "\n";
+  text += Cli_Local(
       "Lists the couriers Parcora knows: each one's code at kuaidi100 and at kdniao, its\n"
       "name, whether a query needs phone digits, and its aliases. --company takes any of\n"
-      "the codes, the name or an alias.\n"
-      "\n";
+      "the codes, the name or an alias.\n");
+  text += "\n";
   for (const OptionEntry& entry : optionTable) {
     text += Cli_UsageLine(entry.name, entry.argument, entry.valueName, entry.meaning, 12);
   }
@@ -120,7 +123,7 @@ int Cli_RunCouriers(const std::vector<std::string>& arguments) {
   std::string error = Cli_ScanArguments<OptionEntry>(
       arguments, optionTable,
       [](std::string_view word) -> std::string {
-        return "couriers takes no NUMBER ('" + std::string(word) + "')";
+        return Cli_Local("couriers takes no NUMBER ('%s')", {word});
       },
       [&](const OptionEntry& entry, std::string_view) {
         std::string fault;
@@ -132,7 +135,7 @@ int Cli_RunCouriers(const std::vector<std::string>& arguments) {
     return StatusDone;
   }
   if (!error.empty()) {
-    Cli_Say(error + " (see couriers --help)");
+    Cli_Say(Cli_Local("%s (see couriers --help)", {error}));
     return StatusUsageError;
   }
   const std::vector<Courier>& couriers = CourierDirectory::BuiltIn().Couriers();

@@ -75,7 +75,7 @@ Json State(const std::optional<int>& state) {
 
 Json Error(const QueryFailure& failure, const std::string& number) {
   return {{"kind", Failure_KindName(failure.kind)},
-          {"message", Cli_DescribeFailure(failure, number)}};
+          {"message", Cli_DescribeFailure(failure, number, Phrasing::English)}};
 }
 
 Json Attempts(const QueryResult& result) {

@@ -5,6 +5,7 @@
 #include "cli_options.h"
 #include "console_output.h"
 #include "couriers_command.h"
+#include "messages.h"
 #include "query_session.h"
 #include "watch_command.h"
 
@@ -13,6 +14,7 @@ constexpr int StatusUsageError = 2;
 }
 
 int main(int argc, char** argv) {
+  Cli_OpenMessageCatalogue();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   if (!arguments.empty() && arguments[0] == "watch") {
     return Cli_RunWatch({arguments.begin() + 1, arguments.end()});
@@ -26,7 +28,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!parsed.error.empty()) {
-    Cli_Say(parsed.error + " (see --help)");
+    Cli_Say(Cli_Local("%s (see --help)", {parsed.error}));
     return StatusUsageError;
   }
   return Cli_RunQueries(parsed.options);

@@ -2,13 +2,14 @@
 
 #include <cstring>
 
+#include "messages.h"
+
 namespace {
 
-const std::string Needed =
-    "the official API needs an account: set PARCORA_KD100_CUSTOMER and PARCORA_KD100_KEY";
-
-std::string Refusing(const std::string& path, const std::string& why) {
-  return "refusing " + path + ": " + why;
+// The start of every line that asks for an account.
+std::string Needed() {
+  return Cli_Local(
+      "the official API needs an account: set PARCORA_KD100_CUSTOMER and PARCORA_KD100_KEY");
 }
 
 }  // namespace
@@ -17,24 +18,25 @@ std::string Cli_DescribeFileRefusal(const std::string& path, PrivateFileProblem 
                                     int systemError) {
   switch (problem) {
     case PrivateFileProblem::OpenToOthers:
-      return Refusing(path, "group or others may read it; make it yours alone (chmod 600 " + path +
-                                ")");
+      return Cli_Local(
+          "refusing %s: group or others may read it; make it yours alone (chmod 600 %s)",
+          {path, path});
     case PrivateFileProblem::NotYours:
-      return Refusing(path, "it belongs to another user; make it yours alone");
+      return Cli_Local("refusing %s: it belongs to another user; make it yours alone", {path});
     case PrivateFileProblem::SymbolicLink:
-      return Refusing(path, "it is a symbolic link; put the account in the file itself");
+      return Cli_Local("refusing %s: it is a symbolic link; put the account in the file itself",
+                       {path});
     case PrivateFileProblem::NotRegular:
-      return Refusing(path, "it is not a regular file");
+      return Cli_Local("refusing %s: it is not a regular file", {path});
     case PrivateFileProblem::TooLarge:
-      return Refusing(path, "it is larger than 64 KiB, which no account needs");
+      return Cli_Local("refusing %s: it is larger than 64 KiB, which no account needs", {path});
     case PrivateFileProblem::Missing:
     case PrivateFileProblem::Unreadable:
     case PrivateFileProblem::None:
       break;
   }
-  std::string line = "cannot read " + path;
-  if (systemError != 0) line += std::string(" (") + std::strerror(systemError) + ")";
-  return line;
+  if (systemError == 0) return Cli_Local("cannot read %s", {path});
+  return Cli_Local("cannot read %s (%s)", {path, std::strerror(systemError)});
 }
 
 std::string Cli_DescribeAccountProblem(const OfficialAccountLookup& lookup) {
@@ -42,13 +44,14 @@ std::string Cli_DescribeAccountProblem(const OfficialAccountLookup& lookup) {
     case AccountProblem::None:
       return {};
     case AccountProblem::NoAccount:
-      return Needed + ", or write customer=... and key=... into " + lookup.path;
+      return Cli_Local("%s, or write customer=... and key=... into %s", {Needed(), lookup.path});
     case AccountProblem::NoFolder:
-      return Needed + " (neither XDG_CONFIG_HOME nor HOME names a folder for an account file)";
+      return Cli_Local(
+          "%s (neither XDG_CONFIG_HOME nor HOME names a folder for an account file)", {Needed()});
     case AccountProblem::FileRefused:
       return Cli_DescribeFileRefusal(lookup.path, lookup.fileProblem, lookup.systemError);
     case AccountProblem::Incomplete:
-      return lookup.path + " needs both a customer=... line and a key=... line";
+      return Cli_Local("%s needs both a customer=... line and a key=... line", {lookup.path});
   }
   return {};
 }

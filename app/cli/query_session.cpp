@@ -3,6 +3,7 @@
 #include "console_output.h"
 #include "failure_words.h"
 #include "json_report.h"
+#include "messages.h"
 #include "query/query_procedure.h"
 #include "query/report_render.h"
 #include "source_choice.h"
@@ -39,7 +40,8 @@ QueryResult RunOnce(const CliOptions& options, const QueryOptions& queryOptions,
   // the query as a whole comes last.
   if (queryOptions.sources.size() > 1) {
     for (const SourceAttempt& attempt : result.attempts) {
-      Cli_Say(attempt.source + ": " + Cli_DescribeFailure(attempt.failure, result.number));
+      Cli_Say(Cli_Local("%s: %s",
+                        {attempt.source, Cli_DescribeFailure(attempt.failure, result.number)}));
     }
   }
   if (result.failure) Cli_Say(Cli_DescribeFailure(*result.failure, result.number));
@@ -81,7 +83,7 @@ int Cli_RunQueries(const CliOptions& options) {
       status = result.failure ? StatusFailed : StatusAnswered;
       if (result.failure) return TickVerdict::Failed;
       if (result.delivered) {
-        Cli_Say("the parcel is delivered; no more runs");
+        Cli_Say(Cli_Local("the parcel is delivered; no more runs"));
         return TickVerdict::Finished;
       }
       return TickVerdict::Succeeded;

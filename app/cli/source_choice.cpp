@@ -1,5 +1,6 @@
 #include "source_choice.h"
 
+#include "messages.h"
 #include "official_credentials.h"
 
 namespace {
@@ -16,33 +17,35 @@ std::string Place(const SourceChoice& choice) {
 
 std::string DescribeFileError(const SourceChoice& choice) {
   const SourcesFileError& error = choice.fileError;
-  const std::string at = Place(choice) + ": ";
-  const std::string key = "'" + error.key + "'";
+  const std::string place = Place(choice);
+  const std::string& key = error.key;
   switch (error.problem) {
     case SourcesProblem::None:
       break;
     case SourcesProblem::FileRefused:
       return Cli_DescribeFileRefusal(choice.filePath, error.fileProblem, error.systemError);
     case SourcesProblem::Syntax:
-      return at + "not TOML: " + error.detail;
+      return Cli_Local("%s: not TOML: %s", {place, error.detail});
     case SourcesProblem::UnknownSource:
-      return at + key + " names no source (kuaidi100, kdniao, kuaidi100-official)";
+      return Cli_Local("%s: '%s' names no source (kuaidi100, kdniao, kuaidi100-official)",
+                       {place, key});
     case SourcesProblem::UnknownKey:
-      return at + "unknown key " + key;
+      return Cli_Local("%s: unknown key '%s'", {place, key});
     case SourcesProblem::WrongType:
-      return at + key + " has a value of the wrong type";
+      return Cli_Local("%s: '%s' has a value of the wrong type", {place, key});
     case SourcesProblem::BadBase:
-      return at + key + " must be an http:// or https:// address with no path";
+      return Cli_Local("%s: '%s' must be an http:// or https:// address with no path",
+                       {place, key});
     case SourcesProblem::BadRequestType:
-      return at + key + " must be 8001 or 1002";
+      return Cli_Local("%s: '%s' must be 8001 or 1002", {place, key});
     case SourcesProblem::DuplicateSource:
-      return at + key + " names a source twice";
+      return Cli_Local("%s: '%s' names a source twice", {place, key});
     case SourcesProblem::NoSource:
-      return at + "no source to ask";
+      return Cli_Local("%s: no source to ask", {place});
     case SourcesProblem::NotInOrder:
-      return at + "the section [" + error.key + "] is not in 'order'";
+      return Cli_Local("%s: the section [%s] is not in 'order'", {place, key});
   }
-  return at + "cannot be used";
+  return Cli_Local("%s: cannot be used", {place});
 }
 
 }  // namespace
@@ -56,9 +59,10 @@ std::string Cli_DescribeSourceChoice(const SourceChoice& choice) {
     case SourceChoiceProblem::NoOfficialAccount:
       return Cli_DescribeAccountProblem(choice.officialLookup);
     case SourceChoiceProblem::NoKdniaoAccount:
-      return "kdniao needs an account: business-id and app-key in the [kdniao] section of " +
-             (choice.filePath.empty() ? std::string("$XDG_CONFIG_HOME/parcora/sources.toml")
-                                      : choice.filePath);
+      return Cli_Local(
+          "kdniao needs an account: business-id and app-key in the [kdniao] section of %s",
+          {choice.filePath.empty() ? std::string_view("$XDG_CONFIG_HOME/parcora/sources.toml")
+                                   : std::string_view(choice.filePath)});
   }
   return {};
 }
@@ -89,14 +93,16 @@ std::string Cli_PollingFloorError(const std::vector<SourceSettings>& sources,
   for (const SourceSettings& source : sources) {
     if (source.customBase) continue;
     if (source.id == SourceId::Kuaidi100Official && everyMilliseconds < OfficialPollingFloor) {
-      return "--every must be at least 1800000 ms (30 minutes) against the official API, which "
-             "locks a number queried more often";
+      return Cli_Local(
+          "--every must be at least 1800000 ms (30 minutes) against the official API, which "
+          "locks a number queried more often");
     }
   }
   for (const SourceSettings& source : sources) {
     if (!source.customBase && everyMilliseconds < WebPollingFloor) {
-      return "--every must be at least 30000 ms against the built-in service, which blocks "
-             "clients that poll faster";
+      return Cli_Local(
+          "--every must be at least 30000 ms against the built-in service, which blocks "
+          "clients that poll faster");
     }
   }
   return {};

@@ -1,6 +1,7 @@
 #include "timed_loop.h"
 
 #include "console_output.h"
+#include "messages.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -98,13 +99,15 @@ int Cli_RunEvery(int periodMilliseconds, std::optional<int> count,
     if (verdict == TickVerdict::Failed) {
       wait = std::min(wait * 2, longestWait);
       due = now + wait;
-      Cli_Say("the run failed; waiting " + std::to_string(wait.count()) + " ms before the next");
+      Cli_Say(Cli_Local("the run failed; waiting %s ms before the next",
+                        {std::to_string(wait.count())}));
       continue;
     }
     if (wait != period) {
       wait = period;
       due = now + period;
-      Cli_Say("the run succeeded; back to every " + std::to_string(periodMilliseconds) + " ms");
+      Cli_Say(Cli_Local("the run succeeded; back to every %s ms",
+                        {std::to_string(periodMilliseconds)}));
       continue;
     }
     // Keep the beat of the start; if ticks fell due meanwhile, one of them is

@@ -4,6 +4,7 @@
 
 #include "console_output.h"
 #include "couriers/courier_directory.h"
+#include "messages.h"
 #include "notify/desktop_notifier.h"
 #include "source_choice.h"
 #include "watch/watch_check.h"
@@ -48,7 +49,7 @@ int Add(WatchStore& store, const WatchOptions& options,
 
 int Remove(WatchStore& store, const WatchOptions& options) {
   if (store.Remove(options.number)) return StatusDone;
-  Cli_Say(options.number + " is not on the watch list");
+  Cli_Say(Cli_Local("%s is not on the watch list", {options.number}));
   return StatusFailed;
 }
 
@@ -66,7 +67,7 @@ int List(WatchStore& store, const WatchOptions& options) {
 int History(WatchStore& store, const WatchOptions& options) {
   auto entries = store.History(options.number);
   if (!entries) {
-    Cli_Say(options.number + " is not on the watch list");
+    Cli_Say(Cli_Local("%s is not on the watch list", {options.number}));
     return StatusFailed;
   }
   Print(options.json ? Cli_WatchHistoryJson(options.number, *entries) : Cli_WatchHistoryText(*entries));
@@ -82,7 +83,7 @@ class CheckNotifications {
     std::string error;
     if (!notifier_.Show(Cli_WatchParcelTitle(parcel.parcel), Cli_WatchNotificationBody(parcel),
                         error)) {
-      Cli_Say("no desktop notification: " + error);
+      Cli_Say(Cli_Local("no desktop notification: %s", {error}));
       gaveUp_ = true;
     }
   }
@@ -116,7 +117,7 @@ std::optional<std::string> DatabasePath(const WatchOptions& options, bool writes
   if (options.database) return options.database;
   std::optional<std::string> path = Watch_DefaultDatabasePath();
   if (!path) {
-    Cli_Say("neither XDG_DATA_HOME nor HOME is set; give the watch list with --db PATH");
+    Cli_Say(Cli_Local("neither XDG_DATA_HOME nor HOME is set; give the watch list with --db PATH"));
     return std::nullopt;
   }
   std::string error;
@@ -137,7 +138,7 @@ int Cli_RunWatch(const std::vector<std::string>& arguments) {
   }
   const WatchOptions& options = parsed.options;
   if (!parsed.error.empty()) {
-    Cli_Say(parsed.error + " (see watch --help)");
+    Cli_Say(Cli_Local("%s (see watch --help)", {parsed.error}));
     return StatusUsageError;
   }
 
@@ -188,9 +189,10 @@ int Cli_RunWatch(const std::vector<std::string>& arguments) {
     Cli_Say(refused.what());
   } catch (const SqlError& error) {
     if (error.IsDamage()) {
-      Cli_Say(*path + " is damaged (" + error.what() + "); it was left as it was");
+      Cli_Say(Cli_Local("%s is damaged (%s); it was left as it was", {*path, error.what()}));
     } else {
-      Cli_Say("the watch list " + *path + ": " + error.what() + " (in: " + error.Statement() + ")");
+      Cli_Say(Cli_Local("the watch list %s: %s (in: %s)",
+                        {*path, error.what(), error.Statement()}));
     }
   }
   return StatusFailed;

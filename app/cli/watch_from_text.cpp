@@ -3,6 +3,7 @@
 #include "console_input.h"
 #include "console_output.h"
 #include "couriers/courier_directory.h"
+#include "messages.h"
 #include "terminal_text.h"
 #include "text/utf8.h"
 #include "watch/watch_message.h"
@@ -14,8 +15,16 @@ constexpr int StatusDone = 0;
 constexpr int StatusFailed = 1;
 constexpr int StatusUsageError = 2;
 
-std::string CourierText(const std::string& kuaidi100Code) {
-  return kuaidi100Code.empty() ? std::string() : " (" + Cli_WatchCompanyText(kuaidi100Code) + ")";
+// "added NUMBER (courier)", or the same without a courier.
+std::string NumberLine(const MessageNumberAdded& number) {
+  const bool added = number.outcome == AddOutcome::Added;
+  if (number.courier.empty()) {
+    return added ? Cli_Local("added %s\n", {number.number})
+                 : Cli_Local("updated %s\n", {number.number});
+  }
+  const std::string courier = Cli_WatchCompanyText(number.courier);
+  return added ? Cli_Local("added %s (%s)\n", {number.number, courier})
+               : Cli_Local("updated %s (%s)\n", {number.number, courier});
 }
 
 std::string Joined(const std::vector<std::string>& texts) {
@@ -26,9 +35,9 @@ std::string Joined(const std::vector<std::string>& texts) {
 
 // "a 顺丰速运 parcel whose number ends in 72778"
 std::string TailText(const TailInMessage& tail) {
-  return (tail.courier.empty() ? std::string("a parcel")
-                               : "a " + Cli_WatchCompanyText(tail.courier) + " parcel") +
-         " whose number ends in " + tail.tailDigits;
+  if (tail.courier.empty()) return Cli_Local("a parcel whose number ends in %s", {tail.tailDigits});
+  return Cli_Local("a %s parcel whose number ends in %s",
+                   {Cli_WatchCompanyText(tail.courier), tail.tailDigits});
 }
 
 }  // namespace
@@ -37,12 +46,12 @@ std::optional<MessageReading> Cli_ReadWatchMessage(const WatchOptions& options, 
   std::string error;
   std::optional<std::string> text = Cli_ReadStandardInput(WatchMessageLimit, error);
   if (!text) {
-    Cli_Say(error + "; nothing was added");
+    Cli_Say(Cli_Local("%s; nothing was added", {error}));
     status = StatusFailed;
     return std::nullopt;
   }
   if (Utf8_Repaired(*text) != *text) {
-    Cli_Say("the text on standard input is not UTF-8; nothing was added");
+    Cli_Say(Cli_Local("the text on standard input is not UTF-8; nothing was added"));
     status = StatusFailed;
     return std::nullopt;
   }
@@ -51,8 +60,10 @@ std::optional<MessageReading> Cli_ReadWatchMessage(const WatchOptions& options, 
                                       std::pair{options.company.has_value(), "--company"},
                                       std::pair{options.phone.has_value(), "--phone"}}) {
     if (given && reading.numbers.size() != 1) {
-      Cli_Say(std::string(option) + " goes with one tracking number, and the text names " +
-              std::to_string(reading.numbers.size()) + "; nothing was added (see watch --help)");
+      Cli_Say(Cli_Local(
+          "%s goes with one tracking number, and the text names %s; nothing was added (see watch "
+          "--help)",
+          {option, std::to_string(reading.numbers.size())}));
       status = StatusUsageError;
       return std::nullopt;
     }
@@ -67,37 +78,42 @@ int Cli_AddFromMessage(WatchStore& store, const MessageReading& reading,
                            CourierDirectory::BuiltIn(), now);
   std::string lines;
   for (const MessageNumberAdded& number : added.numbers) {
-    lines += (number.outcome == AddOutcome::Added ? "added " : "updated ") + number.number +
-             CourierText(number.courier) + "\n";
+    lines += NumberLine(number);
     if (!number.pickupCode.empty()) {
-      lines += "pickup code " + number.pickupCode + " for " + number.number + "\n";
+      lines += Cli_Local("pickup code %s for %s\n", {number.pickupCode, number.number});
     }
   }
   for (const MessageTailCode& code : added.tailCodes) {
     if (code.Attached()) {
-      lines += "pickup code " + code.tail.pickupCode + " for " +
-               Cli_TerminalSafe(code.matching.front()) + "\n";
+      lines += Cli_Local("pickup code %s for %s\n",
+                         {code.tail.pickupCode, Cli_TerminalSafe(code.matching.front())});
     }
   }
   Cli_Write(lines);
   for (const MessageTailCode& code : added.tailCodes) {
     if (code.Attached()) continue;
-    std::string said = "pickup code " + code.tail.pickupCode + " is for " + TailText(code.tail) +
-                       ", and the watch list has ";
     if (code.matching.empty()) {
-      said += "none";
+      Cli_Say(Cli_Local(
+          "pickup code %s is for %s, and the watch list has none; it was attached to none",
+          {code.tail.pickupCode, TailText(code.tail)}));
     } else {
-      said += std::to_string(code.matching.size()) + " (" + Joined(code.matching) + ")";
+      Cli_Say(Cli_Local(
+          "pickup code %s is for %s, and the watch list has %s (%s); it was attached to none",
+          {code.tail.pickupCode, TailText(code.tail), std::to_string(code.matching.size()),
+           Joined(code.matching)}));
     }
-    Cli_Say(said + "; it was attached to none");
   }
   if (!added.unpairedCodes.empty()) {
-    Cli_Say((added.unpairedCodes.size() == 1 ? "pickup code " : "pickup codes ") +
-            Joined(added.unpairedCodes) +
-            ": the text does not say which parcel they are for; attached to none");
+    const char* unpaired =
+        added.unpairedCodes.size() == 1
+            ? CLI_MESSAGE("pickup code %s: the text does not say which parcel they are for; "
+                          "attached to none")
+            : CLI_MESSAGE("pickup codes %s: the text does not say which parcel they are for; "
+                          "attached to none");
+    Cli_Say(Cli_Local(unpaired, {Joined(added.unpairedCodes)}));
   }
   if (reading.numbers.empty() && reading.pickupCodes.empty()) {
-    Cli_Say("the text names no tracking number and gives no pickup code");
+    Cli_Say(Cli_Local("the text names no tracking number and gives no pickup code"));
   }
   return added.AnyChange() ? StatusDone : StatusFailed;
 }

@@ -5,6 +5,7 @@
 
 #include "argument_scanner.h"
 #include "cli_options.h"
+#include "messages.h"
 #include "source_choice.h"
 
 namespace {
@@ -29,65 +30,67 @@ struct OptionEntry {
 
 constexpr OptionEntry optionTable[] = {
     {"db", ArgumentKind::Value, "PATH", AllCommands,
-     "the watch list file (default $XDG_DATA_HOME/parcora/watch.sqlite3)",
+     CLI_MESSAGE("the watch list file (default $XDG_DATA_HOME/parcora/watch.sqlite3)"),
      [](WatchOptions& options, std::string_view value, std::string& error) {
-       if (value.empty()) error = "--db needs a file path";
+       if (value.empty()) error = Cli_Local("--db needs a file path");
        else options.database = std::string(value);
      }},
     {"name", ArgumentKind::Value, "TEXT", Bit(WatchCommand::Add),
-     "add: a name to show instead of the number (\"\" clears it)",
+     CLI_MESSAGE("add: a name to show instead of the number (\"\" clears it)"),
      [](WatchOptions& options, std::string_view value, std::string&) {
        options.name = std::string(value);
      }},
     {"company", ArgumentKind::Value, "CODE", Bit(WatchCommand::Add),
-     "add: query with this company code instead of detecting it (\"\" detects again)",
+     CLI_MESSAGE("add: query with this company code instead of detecting it (\"\" detects again)"),
      [](WatchOptions& options, std::string_view value, std::string&) {
        options.company = std::string(value);
      }},
     {"phone", ArgumentKind::Value, "DIGITS", Bit(WatchCommand::Add),
-     "add: the last four digits of the phone number some couriers ask for (\"\" clears them)",
+     CLI_MESSAGE(
+         "add: the last four digits of the phone number some couriers ask for (\"\" clears them)"),
      [](WatchOptions& options, std::string_view value, std::string& error) {
        if (!value.empty() && !Cli_IsPhoneDigits(value)) {
-         error = "--phone takes exactly four digits, not '" + std::string(value) + "'";
+         error = Cli_Local("--phone takes exactly four digits, not '%s'", {value});
          return;
        }
        options.phone = std::string(value);
      }},
     {"from-text", ArgumentKind::None, "", Bit(WatchCommand::Add),
-     "add, instead of NUMBER: the numbers and pickup codes of a message on standard input",
+     CLI_MESSAGE(
+         "add, instead of NUMBER: the numbers and pickup codes of a message on standard input"),
      [](WatchOptions& options, std::string_view, std::string&) { options.fromText = true; }},
     {"json", ArgumentKind::None, "",
      Bit(WatchCommand::List) | Bit(WatchCommand::History) | Bit(WatchCommand::Check),
-     "print one JSON document (UTF-8) instead of lines",
+     CLI_MESSAGE("print one JSON document (UTF-8) instead of lines"),
      [](WatchOptions& options, std::string_view, std::string&) { options.json = true; }},
     {"notify", ArgumentKind::None, "", Bit(WatchCommand::Check),
-     "check: one desktop notification per parcel with new entries",
+     CLI_MESSAGE("check: one desktop notification per parcel with new entries"),
      [](WatchOptions& options, std::string_view, std::string&) { options.notify = true; }},
     {"source", ArgumentKind::Value, "NAME[,NAME...]", Bit(WatchCommand::Check),
-     "check: the sources to ask, in order, as for a query",
+     CLI_MESSAGE("check: the sources to ask, in order, as for a query"),
      [](WatchOptions& options, std::string_view value, std::string& error) {
        if (auto sources = Cli_SourceNames(value, error)) options.sources = std::move(*sources);
      }},
     {"backend", ArgumentKind::Value, "web|official", Bit(WatchCommand::Check),
-     "check: the one service to ask (default: as the sources file says)",
+     CLI_MESSAGE("check: the one service to ask (default: as the sources file says)"),
      [](WatchOptions& options, std::string_view value, std::string& error) {
        if (value == "web") options.backend = BackendChoice::Web;
        else if (value == "official") options.backend = BackendChoice::Official;
-       else error = "--backend takes web or official, not '" + std::string(value) + "'";
+       else error = Cli_Local("--backend takes web or official, not '%s'", {value});
      }},
     {"service", ArgumentKind::Value, "URL", Bit(WatchCommand::Check),
-     "check: base address of the first source; no pause and no 30-minute floor for it",
+     CLI_MESSAGE("check: base address of the first source; no pause and no 30-minute floor for it"),
      [](WatchOptions& options, std::string_view value, std::string& error) {
        options.service = Cli_ServiceAddress(value, error);
      }},
     {"format", ArgumentKind::Value, "json|csv", Bit(WatchCommand::Export),
-     "export: JSON, which import reads back (default), or CSV for a spreadsheet",
+     CLI_MESSAGE("export: JSON, which import reads back (default), or CSV for a spreadsheet"),
      [](WatchOptions& options, std::string_view value, std::string& error) {
        if (value == "json") options.format = ExportFormat::Json;
        else if (value == "csv") options.format = ExportFormat::Csv;
-       else error = "--format takes json or csv, not '" + std::string(value) + "'";
+       else error = Cli_Local("--format takes json or csv, not '%s'", {value});
      }},
-    {"help", ArgumentKind::None, "", AllCommands, "print this text and exit",
+    {"help", ArgumentKind::None, "", AllCommands, CLI_MESSAGE("print this text and exit"),
      [](WatchOptions& options, std::string_view, std::string&) { options.help = true; }},
 };
 
@@ -120,12 +123,12 @@ const CommandEntry* FindCommand(std::string_view name) {
 // Reads the command, its options and its number; stops at the first fault.
 std::string ParseArguments(std::span<const std::string> arguments, WatchOptions& options) {
   if (arguments.empty()) {
-    return "watch needs a command: add, list, remove, history, check, export or import";
+    return Cli_Local("watch needs a command: add, list, remove, history, check, export or import");
   }
   const CommandEntry* command = FindCommand(arguments[0]);
   if (!command) {
-    return "unknown watch command '" + arguments[0] +
-           "' (add, list, remove, history, check, export or import)";
+    return Cli_Local("unknown watch command '%s' (add, list, remove, history, check, export or import)",
+                     {arguments[0]});
   }
   options.command = command->command;
   std::string_view commandName = command->name;
@@ -138,23 +141,22 @@ std::string ParseArguments(std::span<const std::string> arguments, WatchOptions&
       arguments.subspan(1), optionTable,
       [&](std::string_view word) -> std::string {
         if (takesFile) {
-          if (haveFile) return "only one FILE may be given ('" + std::string(word) + "' is extra)";
+          if (haveFile) return Cli_Local("only one FILE may be given ('%s' is extra)", {word});
           options.file = std::string(word);
           haveFile = true;
           return {};
         }
         if (!takesNumber) {
-          return "watch " + std::string(commandName) + " takes no NUMBER ('" + std::string(word) +
-                 "')";
+          return Cli_Local("watch %s takes no NUMBER ('%s')", {commandName, word});
         }
-        if (haveNumber) return "only one NUMBER may be given ('" + std::string(word) + "' is extra)";
+        if (haveNumber) return Cli_Local("only one NUMBER may be given ('%s' is extra)", {word});
         options.number = std::string(word);
         haveNumber = true;
         return {};
       },
       [&](const OptionEntry& entry, std::string_view value) -> std::string {
         if (!(entry.commands & Bit(command->command))) {
-          return "watch " + std::string(commandName) + " takes no --" + std::string(entry.name);
+          return Cli_Local("watch %s takes no --%s", {commandName, entry.name});
         }
         std::string fault;
         entry.apply(options, value, fault);
@@ -162,21 +164,23 @@ std::string ParseArguments(std::span<const std::string> arguments, WatchOptions&
       });
   if (!error.empty()) return error;
   if (command->operand == Operand::File && !haveFile) {
-    return "watch " + std::string(commandName) + " needs a FILE";
+    return Cli_Local("watch %s needs a FILE", {commandName});
   }
-  if (haveFile && options.file.empty()) return "FILE must not be empty";
+  if (haveFile && options.file.empty()) return Cli_Local("FILE must not be empty");
   if (options.fromText) {
-    if (haveNumber) return "watch add takes a NUMBER or --from-text, not both";
+    if (haveNumber) return Cli_Local("watch add takes a NUMBER or --from-text, not both");
   } else if (takesNumber) {
     if (!haveNumber) {
-      return "watch " + std::string(commandName) + " needs a NUMBER" +
-             (command->command == WatchCommand::Add ? " (or --from-text)" : "");
+      if (command->command == WatchCommand::Add) {
+        return Cli_Local("watch %s needs a NUMBER (or --from-text)", {commandName});
+      }
+      return Cli_Local("watch %s needs a NUMBER", {commandName});
     }
-    if (options.number.empty()) return "NUMBER must not be empty";
+    if (options.number.empty()) return Cli_Local("NUMBER must not be empty");
     if (!Cli_IsUtf8(options.number)) return Cli_NotUtf8Number();
   }
   if (options.backend && !options.sources.empty()) {
-    return "--source and --backend cannot both be given";
+    return Cli_Local("--source and --backend cannot both be given");
   }
   return {};
 }
@@ -194,7 +198,8 @@ WatchParseResult Cli_ParseWatch(const std::vector<std::string>& arguments) {
 }
 
 std::string Cli_WatchUsageText() {
-  std::string text =
+  // One message per paragraph, each ending in its line break.
+  std::string text = Cli_Local(
       "Usage: parcora-query watch add NUMBER [--name TEXT] [--company CODE] [--phone DIGITS]\n"
       "                               [--from-text] (instead of NUMBER; reads standard input)\n"
       "       parcora-query watch list [--json]\n"
@@ -204,36 +209,39 @@ std::string Cli_WatchUsageText() {
       "                                 [--backend web|official] [--service URL]\n"
       "       parcora-query watch export [--format json|csv] [FILE]\n"
       "       parcora-query watch import FILE\n"
-      "Every command also takes --db PATH.\n"
-      "\n"
+      "Every command also takes --db PATH.\n");
+  text += "\n";
+  text += Cli_Local(
       "Keeps a list of parcels and every trace entry seen for them. 'check' queries the\n"
       "parcels that are not delivered and are due (every 30 minutes at most, longer after\n"
       "failures) and prints each new entry on one line: the name (or the number), the\n"
       "entry's time and its text, separated by tabs. A parcel whose courier is known (given\n"
       "with --company or learnt at an earlier check) costs one request. Adding a parcel that\n"
       "is there changes the fields given. To query a number that is itself \"watch\":\n"
-      "parcora-query -- watch\n"
-      "\n"
+      "parcora-query -- watch\n");
+  text += "\n";
+  text += Cli_Local(
       "'add --from-text' reads a pasted message (an SMS, an order page; UTF-8, at most 1 MiB)\n"
       "and adds every tracking number in it, with the courier it is sure of and its pickup\n"
       "code; a code for a parcel named only by its last digits (顺丰*72778) goes to the one\n"
       "parcel on the list that ends so. --name, --company and --phone apply when the message\n"
-      "names exactly one number.\n"
-      "\n"
+      "names exactly one number.\n");
+  text += "\n";
+  text += Cli_Local(
       "'export' writes every parcel with its whole history to FILE (readable by you alone)\n"
       "or to standard output: JSON, which 'import' reads back, or a CSV table for a\n"
       "spreadsheet. 'import' adds the parcels of a JSON export that are not on the list\n"
       "and merges those that are: every entry of both is kept once, and the list's name,\n"
       "courier and phone digits stay, the file's filling only what the list lacks. A file\n"
-      "that is damaged or not an export changes nothing.\n"
-      "\n";
+      "that is damaged or not an export changes nothing.\n");
+  text += "\n";
   for (const OptionEntry& entry : optionTable) {
     text += Cli_UsageLine(entry.name, entry.argument, entry.valueName, entry.meaning, 22);
   }
-  text +=
-      "\n"
+  text += "\n";
+  text += Cli_Local(
       "Exit status: 0 when done (check: every due parcel was queried), 1 when a check of\n"
       "a parcel failed, the parcel is not on the list, the watch list cannot be used or a\n"
-      "file cannot be written or imported, 2 for a usage error.\n";
+      "file cannot be written or imported, 2 for a usage error.\n");
   return text;
 }

@@ -5,6 +5,7 @@
 
 #include "couriers/courier_directory.h"
 #include "failure_words.h"
+#include "messages.h"
 #include "query/parcel_state.h"
 #include "terminal_text.h"
 #include "watch/watch_notification.h"
@@ -44,14 +45,16 @@ std::string Dump(const Json& document) {
 
 Json NameJson(const std::string& name) { return name.empty() ? Json(nullptr) : Json(name); }
 
-// "kind: why", as the list and the check's standard error show a failure.
+// "kind: why", as the list and the check's standard error show a failure;
+// the kind's name is the one scripts know, in every language.
 std::string FailureText(const QueryFailure& failure, const std::string& number) {
-  return std::string(Failure_KindName(failure.kind)) + ": " + Cli_DescribeFailure(failure, number);
+  return Cli_Local("%s: %s",
+                   {Failure_KindName(failure.kind), Cli_DescribeFailure(failure, number)});
 }
 
 Json ErrorJson(const QueryFailure& failure, const std::string& number) {
   return {{"kind", Failure_KindName(failure.kind)},
-          {"message", Cli_DescribeFailure(failure, number)}};
+          {"message", Cli_DescribeFailure(failure, number, Phrasing::English)}};
 }
 
 Json EntryJson(const ParcelTraceEntry& entry) {
@@ -98,9 +101,11 @@ std::string Cli_WatchCompanyText(const std::string& company) {
 void Cli_WriteWatchListText(const std::vector<ParcelSummary>& parcels,
                             const std::function<void(const std::string&)>& write) {
   constexpr size_t LinesAtATime = 256;
-  std::string text =
+  std::string text = Cli_Local(
       "NUMBER\tNAME\tCOMPANY\tSTATE\tDELIVERED\tPICKUP CODE\tLATEST TIME\tLATEST ENTRY\tLAST CHECKED"
-      "\tLAST FAILURE\n";
+      "\tLAST FAILURE\n");
+  const std::string yes = Cli_Local("yes");
+  const std::string no = Cli_Local("no");
   // Written field by field into one text that is reused for each piece.
   auto field = [&text](const std::string& value) {
     if (value.empty()) text += '-';
@@ -113,7 +118,9 @@ void Cli_WriteWatchListText(const std::vector<ParcelSummary>& parcels,
     field(parcel.name);
     field(Cli_WatchCompanyText(parcel.company));
     text += StateText(parcel.state);
-    text += parcel.delivered ? "\tyes\t" : "\tno\t";
+    text += '\t';
+    text += parcel.delivered ? yes : no;
+    text += '\t';
     field(parcel.pickupCode.value_or(std::string()));
     field(parcel.latest ? parcel.latest->time : std::string());
     field(parcel.latest ? parcel.latest->context : std::string());
@@ -185,9 +192,9 @@ std::string Cli_WatchNewEntryLines(const ParcelCheckReport& parcel) {
 }
 
 std::string Cli_WatchFailureMessage(const ParcelCheckReport& parcel) {
-  std::string message = parcel.parcel.number;
-  if (!parcel.parcel.name.empty()) message += " (" + parcel.parcel.name + ")";
-  return message + ": " + FailureText(*parcel.failure, parcel.parcel.number);
+  const std::string failure = FailureText(*parcel.failure, parcel.parcel.number);
+  if (parcel.parcel.name.empty()) return Cli_Local("%s: %s", {parcel.parcel.number, failure});
+  return Cli_Local("%s (%s): %s", {parcel.parcel.number, parcel.parcel.name, failure});
 }
 
 std::string Cli_WatchCheckJson(const WatchCheckReport& report) {

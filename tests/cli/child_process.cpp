@@ -9,8 +9,30 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <string_view>
 
 extern char** environ;
+
+namespace {
+
+// The test's own environment, but with parcora-query's messages in English
+// whatever language the one running the tests reads; a test that wants
+// another language names it on the child's command line (env LANG=...).
+std::vector<std::string> ChildEnvironment() {
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable; ++variable) {
+    const std::string_view text = *variable;
+    if (text.starts_with("LANGUAGE=") || text.starts_with("LC_ALL=") ||
+        text.starts_with("LC_MESSAGES=")) {
+      continue;
+    }
+    variables.emplace_back(text);
+  }
+  variables.emplace_back("LC_MESSAGES=C.UTF-8");
+  return variables;
+}
+
+}  // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                            const std::string& inputFile) {
@@ -31,7 +53,11 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  int failure = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+  std::vector<std::string> environment = ChildEnvironment();
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  int failure = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(outPipe[1]);
   close(errPipe[1]);

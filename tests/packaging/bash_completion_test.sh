@@ -83,6 +83,20 @@ check "sources after a comma, none twice" "kuaidi100,kdniao${nl}kuaidi100,kuaidi
   --source kuaidi100,
 check "options of couriers" "--help${nl}--json${nl}--names" couriers --
 
+# Under a Chinese locale --help speaks Chinese; the completion reads the
+# program's English usage all the same.
+(
+  export LANG=zh_CN.UTF-8
+  unset LC_ALL LC_MESSAGES LANGUAGE
+  check "the watch commands, in Chinese" "add${nl}list${nl}remove${nl}history${nl}check" watch ""
+  check "options of a query, in Chinese" \
+    "--backend$nl--company$nl--count$nl--encoding$nl--every$nl--help$nl--json$nl--method$nl--phone$nl--service$nl--source" "--"
+  check "options of watch check, in Chinese" \
+    "--backend$nl--db$nl--help$nl--json$nl--notify$nl--service$nl--source" watch check --
+  check "options of couriers, in Chinese" "--help${nl}--json${nl}--names" couriers --
+  exit $((failures != 0))
+) || failures=$((failures + 1))
+
 # A watch list that is not there stays not there, even where its folder is.
 mkdir -p "$scratch/empty/parcora"
 XDG_DATA_HOME=$scratch/empty check "no default list offers nothing" "" watch remove ""
