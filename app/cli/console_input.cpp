@@ -45,7 +45,7 @@ std::optional<std::string> Cli_ReadFile(const std::string& path, size_t limit, s
   // O_NONBLOCK: a FIFO at the path cannot hold the open up; it is refused below.
   const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (file < 0) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
+    error = Cli_Local("cannot read %s: %s", {path, std::strerror(errno)});
     return std::nullopt;
   }
   struct Closer {
@@ -54,15 +54,15 @@ std::optional<std::string> Cli_ReadFile(const std::string& path, size_t limit, s
   } closer{file};
   struct stat status {};
   if (fstat(file, &status) != 0) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
+    error = Cli_Local("cannot read %s: %s", {path, std::strerror(errno)});
     return std::nullopt;
   }
   if (!S_ISREG(status.st_mode)) {
-    error = path + " is not a regular file";
+    error = Cli_Local("%s is not a regular file", {path});
     return std::nullopt;
   }
   if (static_cast<unsigned long long>(status.st_size) > limit) {
-    error = path + " is larger than " + SizeText(limit);
+    error = Cli_Local("%s is larger than %s", {path, SizeText(limit)});
     return std::nullopt;
   }
   // One byte more than the limit tells a file that grew since.
@@ -77,13 +77,13 @@ std::optional<std::string> Cli_ReadFile(const std::string& path, size_t limit, s
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      error = "cannot read " + path + ": " + std::strerror(errno);
+      error = Cli_Local("cannot read %s: %s", {path, std::strerror(errno)});
       return std::nullopt;
     }
     filled += static_cast<size_t>(got);
   }
   if (filled > limit) {
-    error = path + " is larger than " + SizeText(limit);
+    error = Cli_Local("%s is larger than %s", {path, SizeText(limit)});
     return std::nullopt;
   }
   text.resize(filled);

@@ -7,6 +7,7 @@
 #include "config/private_file.h"
 #include "console_input.h"
 #include "console_output.h"
+#include "messages.h"
 #include "terminal_text.h"
 #include "watch/watch_check.h"
 #include "watch/watch_export.h"
@@ -29,57 +30,61 @@ bool IsTheList(const std::string& file, const std::string& database) {
          named.st_ino == list.st_ino;
 }
 
-std::string Counted(int64_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 std::string KindWords(ImportValueKind kind) {
   switch (kind) {
-    case ImportValueKind::String: return "a string";
-    case ImportValueKind::Integer: return "an integer";
-    case ImportValueKind::Boolean: return "true or false";
-    case ImportValueKind::Object: return "an object";
-    case ImportValueKind::Array: return "an array";
+    case ImportValueKind::String: return Cli_Local("a string");
+    case ImportValueKind::Integer: return Cli_Local("an integer");
+    case ImportValueKind::Boolean: return Cli_Local("true or false");
+    case ImportValueKind::Object: return Cli_Local("an object");
+    case ImportValueKind::Array: return Cli_Local("an array");
   }
   return {};
 }
 
-// What is wrong with the file, after its name.
-std::string FaultWords(const ExportReading& reading) {
+// What is wrong with the file, one whole sentence with its name in it.
+std::string FaultWords(const std::string& file, const ExportReading& reading) {
   const std::string& where = reading.where;
   switch (reading.fault) {
     case ImportFault::None: break;
     case ImportFault::NotUtf8:
-      return "is not UTF-8 text (at byte " + std::to_string(reading.byteOffset) + ")";
+      return Cli_Local("%s is not UTF-8 text (at byte %s)",
+                       {file, std::to_string(reading.byteOffset)});
     case ImportFault::NotJson:
-      return "is not JSON or is cut short (at byte " + std::to_string(reading.byteOffset) + ")";
+      return Cli_Local("%s is not JSON or is cut short (at byte %s)",
+                       {file, std::to_string(reading.byteOffset)});
     case ImportFault::NotAnExport:
-      if (reading.format.empty()) return "is not a Parcora watch-list export";
-      return "is not a Parcora watch-list export (its format is '" + reading.format + "')";
+      if (reading.format.empty()) return Cli_Local("%s is not a Parcora watch-list export", {file});
+      return Cli_Local("%s is not a Parcora watch-list export (its format is '%s')",
+                       {file, reading.format});
     case ImportFault::NewerVersion:
-      return "was written by a newer Parcora (export version " + std::to_string(reading.version) +
-             ", this one reads up to " + std::to_string(WatchExportVersion) + ")";
+      return Cli_Local("%s was written by a newer Parcora (export version %s, this one reads up to %s)",
+                       {file, std::to_string(reading.version), std::to_string(WatchExportVersion)});
     case ImportFault::WrongType:
-      return "is damaged: " + where + " must be " + KindWords(reading.expected) +
-             (reading.nullAllowed ? " or null" : "");
-    case ImportFault::OutOfRange: return "is damaged: " + where + " is out of range";
-    case ImportFault::EmptyNumber: return "is damaged: " + where + " is empty";
-    case ImportFault::ZeroInNumber: return "is damaged: " + where + " holds a zero byte";
+      if (reading.nullAllowed) {
+        return Cli_Local("%s is damaged: %s must be %s or null",
+                         {file, where, KindWords(reading.expected)});
+      }
+      return Cli_Local("%s is damaged: %s must be %s", {file, where, KindWords(reading.expected)});
+    case ImportFault::OutOfRange: return Cli_Local("%s is damaged: %s is out of range", {file, where});
+    case ImportFault::EmptyNumber: return Cli_Local("%s is damaged: %s is empty", {file, where});
+    case ImportFault::ZeroInNumber:
+      return Cli_Local("%s is damaged: %s holds a zero byte", {file, where});
     case ImportFault::Missing:
-      return "is damaged: " + (where.empty() ? std::string("it") : where) + " has no " + reading.member;
-    case ImportFault::Repeated: return "is damaged: " + where + " is given twice";
+      if (where.empty()) return Cli_Local("%s is damaged: it has no %s", {file, reading.member});
+      return Cli_Local("%s is damaged: %s has no %s", {file, where, reading.member});
+    case ImportFault::Repeated: return Cli_Local("%s is damaged: %s is given twice", {file, where});
     case ImportFault::TooDeep:
-      return "is nested deeper than an export (more than " + std::to_string(WatchImportMaxDepth) +
-             " levels)";
+      return Cli_Local("%s is nested deeper than an export (more than %s levels)",
+                       {file, std::to_string(WatchImportMaxDepth)});
     case ImportFault::TooLong:
-      return "holds a string or number longer than 1 MiB (at byte " +
-             std::to_string(reading.byteOffset) + ")";
+      return Cli_Local("%s holds a string or number longer than 1 MiB (at byte %s)",
+                       {file, std::to_string(reading.byteOffset)});
     case ImportFault::TooManyParcels:
-      return "holds more than " + std::to_string(WatchImportMaxParcels) + " parcels";
+      return Cli_Local("%s holds more than %s parcels", {file, std::to_string(WatchImportMaxParcels)});
     case ImportFault::TooManyEntries:
-      return "holds more than " + std::to_string(WatchImportMaxEntries) + " entries";
+      return Cli_Local("%s holds more than %s entries", {file, std::to_string(WatchImportMaxEntries)});
   }
-  return "cannot be imported";
+  return Cli_Local("%s cannot be imported", {file});
 }
 
 std::string ExportText(const std::vector<ParcelRecord>& parcels, ExportFormat format,
@@ -97,16 +102,17 @@ std::string ExportText(const std::vector<ParcelRecord>& parcels, ExportFormat fo
 
 int Cli_WatchExport(WatchStore& store, const WatchOptions& options, const std::string& databasePath) {
   if (!options.file.empty() && IsTheList(options.file, databasePath)) {
-    Cli_Say(options.file + " is the watch list itself; nothing was written");
+    Cli_Say(Cli_Local("%s is the watch list itself; nothing was written", {options.file}));
     return StatusFailed;
   }
   bool readableBack = true;
   const std::string text = ExportText(store.Records(), options.format, readableBack);
   if (!readableBack) {
     // A backup that its import would refuse is found out now, not when it is needed.
-    Cli_Say("the watch list is larger than an import reads (" +
-            std::to_string(WatchImportMaxParcels) + " parcels, " +
-            std::to_string(WatchImportMaxEntries) + " entries, 64 MiB); nothing was written");
+    Cli_Say(Cli_Local(
+        "the watch list is larger than an import reads (%s parcels, %s entries, 64 MiB); nothing "
+        "was written",
+        {std::to_string(WatchImportMaxParcels), std::to_string(WatchImportMaxEntries)}));
     return StatusFailed;
   }
   if (options.file.empty()) {
@@ -118,10 +124,11 @@ int Cli_WatchExport(WatchStore& store, const WatchOptions& options, const std::s
   switch (written.problem) {
     case PrivateWriteProblem::None: return StatusDone;
     case PrivateWriteProblem::NoFolder:
-      Cli_Say("cannot make the folder " + written.where + ": " + std::strerror(written.systemError));
+      Cli_Say(Cli_Local("cannot make the folder %s: %s",
+                        {written.where, std::strerror(written.systemError)}));
       break;
     case PrivateWriteProblem::Unwritable:
-      Cli_Say("cannot write " + written.where + ": " + std::strerror(written.systemError));
+      Cli_Say(Cli_Local("cannot write %s: %s", {written.where, std::strerror(written.systemError)}));
       break;
   }
   return StatusFailed;
@@ -131,15 +138,16 @@ std::optional<std::vector<ParcelRecord>> Cli_ReadWatchImport(const WatchOptions&
   std::string error;
   std::optional<std::string> text = Cli_ReadFile(options.file, WatchImportFileLimit, error);
   if (!text) {
-    Cli_Say(error + "; nothing was imported");
+    Cli_Say(Cli_Local("%s; nothing was imported", {error}));
     return std::nullopt;
   }
   ExportReading reading = Watch_ReadExport(*text, Watch_Now());
   if (reading.fault != ImportFault::None) {
     const bool csv = reading.fault == ImportFault::NotJson && text->starts_with(Watch_CsvStart());
-    Cli_Say(options.file + " " +
-            (csv ? std::string("is a CSV export; import reads JSON exports only") : FaultWords(reading)) +
-            "; nothing was imported");
+    Cli_Say(Cli_Local("%s; nothing was imported",
+                      {csv ? Cli_Local("%s is a CSV export; import reads JSON exports only",
+                                       {options.file})
+                           : FaultWords(options.file, reading)}));
     return std::nullopt;
   }
   return std::move(reading.parcels);
@@ -147,9 +155,14 @@ std::optional<std::vector<ParcelRecord>> Cli_ReadWatchImport(const WatchOptions&
 
 int Cli_WatchImport(WatchStore& store, const std::vector<ParcelRecord>& parcels) {
   const ImportCounts counts = store.Import(parcels);
-  Cli_Write("imported " + Counted(counts.parcels, "parcel", "parcels") + " (" +
-            std::to_string(counts.added) + " new, " + std::to_string(counts.merged) +
-            " merged), " + Counted(counts.newEntries, "new entry", "new entries") + "\n");
+  const std::string parcels = std::to_string(counts.parcels);
+  const std::string entries = std::to_string(counts.newEntries);
+  Cli_Write(Cli_Local("imported %s (%s new, %s merged), %s\n",
+                      {counts.parcels == 1 ? Cli_Local("%s parcel", {parcels})
+                                           : Cli_Local("%s parcels", {parcels}),
+                       std::to_string(counts.added), std::to_string(counts.merged),
+                       counts.newEntries == 1 ? Cli_Local("%s new entry", {entries})
+                                              : Cli_Local("%s new entries", {entries})}));
   Cli_Flush();
   return StatusDone;
 }

@@ -236,6 +236,30 @@ TEST_F(MessageLanguageTest, TheWatchCommandsSayTheirWordsInTheUsersLanguage) {
   }
 }
 
+TEST_F(MessageLanguageTest, ExportAndImportSayTheirWordsInTheUsersLanguage) {
+  const std::string damaged = home.File("damaged.json");
+  std::ofstream(damaged) << "{\"format\":\"parcora-watch-list\",\"version\":1,\"parcels\":[";
+  for (const Locale* locale : {&English, &Chinese}) {
+    const std::string db = home.File(std::string(locale->name) + "-transfer.sqlite3");
+    ASSERT_EQ(RunIn(*locale, {"watch", "add", "--db", db, "YT1"}, home.Path()).exitStatus, 0);
+    const std::string exported = home.File(std::string(locale->name) + "-export.json");
+    ASSERT_EQ(RunIn(*locale, {"watch", "export", "--db", db, exported}, home.Path()).exitStatus, 0);
+    const ChildResult imported = RunIn(*locale, {"watch", "import", "--db", db, exported}, home.Path());
+    const ChildResult refused = RunIn(*locale, {"watch", "import", "--db", db, damaged}, home.Path());
+    EXPECT_EQ(imported.exitStatus, 0);
+    EXPECT_EQ(refused.exitStatus, 1);
+    if (locale == &English) {
+      EXPECT_EQ(imported.out, "imported 1 parcel (0 new, 1 merged), 0 new entries\n");
+      EXPECT_EQ(refused.err, "parcora-query: " + damaged +
+                                 " is not JSON or is cut short (at byte 50); nothing was imported\n");
+    } else {
+      EXPECT_EQ(imported.out, "已导入 1 个包裹（新增 0 个，合并 1 个），0 条新记录\n");
+      EXPECT_EQ(refused.err, "parcora-query: " + damaged +
+                                 " 不是 JSON 或不完整（在第 50 字节处）；未导入任何内容\n");
+    }
+  }
+}
+
 TEST_F(MessageLanguageTest, LanguageChoosesChineseUnderAnyLocaleButC) {
   struct Row {
     const char* name;
