@@ -106,7 +106,8 @@ int Cli_WatchExport(WatchStore& store, const WatchOptions& options, const std::s
     // A backup that its import would refuse is found out now, not when it is needed.
     Cli_Say("the watch list is larger than an import reads (" +
             std::to_string(WatchImportMaxParcels) + " parcels, " +
-            std::to_string(WatchImportMaxEntries) + " entries, 64 MiB); nothing was written");
+            std::to_string(WatchImportMaxEntries) + " entries, " +
+            std::to_string(WatchImportFileLimit >> 20) + " MiB); nothing was written");
     return StatusFailed;
   }
   if (options.file.empty()) {
