@@ -24,9 +24,10 @@ inline constexpr std::string_view WatchExportFormat = "parcora-watch-list";
 // The version this program writes and the newest it reads.
 inline constexpr int64_t WatchExportVersion = 1;
 
-// What an import reads at most: more than any watch list holds, and little
-// enough that a hostile file cannot take the machine's memory.
-inline constexpr size_t WatchImportFileLimit = size_t{64} << 20;
+// What an import reads at most: more than any watch list holds (a file of
+// the size limit holds some hundred thousand entries), and little enough
+// that reading a hostile file stays within a few hundred megabytes.
+inline constexpr size_t WatchImportFileLimit = size_t{32} << 20;
 inline constexpr size_t WatchImportMaxParcels = 20000;
 inline constexpr size_t WatchImportMaxEntries = 200000;  // all parcels' together
 

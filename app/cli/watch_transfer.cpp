@@ -110,9 +110,10 @@ int Cli_WatchExport(WatchStore& store, const WatchOptions& options, const std::s
   if (!readableBack) {
     // A backup that its import would refuse is found out now, not when it is needed.
     Cli_Say(Cli_Local(
-        "the watch list is larger than an import reads (%s parcels, %s entries, 64 MiB); nothing "
+        "the watch list is larger than an import reads (%s parcels, %s entries, %s MiB); nothing "
         "was written",
-        {std::to_string(WatchImportMaxParcels), std::to_string(WatchImportMaxEntries)}));
+        {std::to_string(WatchImportMaxParcels), std::to_string(WatchImportMaxEntries),
+         std::to_string(WatchImportFileLimit >> 20)}));
     return StatusFailed;
   }
   if (options.file.empty()) {

@@ -49,8 +49,8 @@ std::string Bytes(const std::string& path) {
 
 TEST(HostileImport, EveryHostileFileIsRefusedWithinTheBudgetAndChangesNothing) {
   const HostileFile files[] = {
-      {"60 MiB of text in a member nobody reads, never closed",
-       [] { return Head() + R"(],"later":")" + std::string(60 * MiB, 'a'); }},
+      {"30 MiB of text in a member nobody reads, never closed",
+       [] { return Head() + R"(],"later":")" + std::string(30 * MiB, 'a'); }},
       {"nested 100,000 deep",
        [] { return Head() + R"({"number":"A","later":)" + Repeated("[", 100000) + "}]}"; }},
       {"one parcel more than the count",
@@ -61,7 +61,7 @@ TEST(HostileImport, EveryHostileFileIsRefusedWithinTheBudgetAndChangesNothing) {
                 Repeated(R"({"time":"","context":""})", 200001, ",") + "]}]}";
        }},
       {"long entries up to the size limit, cut short at the end",
-       [] { return Head() + R"({"number":"A","history":[)" + LongEntries(63 * MiB) + ",{"; }},
+       [] { return Head() + R"({"number":"A","history":[)" + LongEntries(31 * MiB) + ",{"; }},
   };
   TemporaryDirectory directory;
   const std::string database = (directory.Path() / "watch.sqlite3").string();

@@ -387,14 +387,14 @@ TEST_F(WatchTransferCommandTest, AFileThatCannotBeReadWhollyIsRefusedUnread) {
   const Row rows[] = {
       {"missing", [&] { return directory.File("absent.json"); }, "cannot read"},
       {"a folder", [&] { return directory.Path().string(); }, "is not a regular file"},
-      {"larger than 64 MiB",
+      {"larger than 32 MiB",
        [&] {
          const std::string large = directory.File("large.json");
          WriteBytes(large, Parcels(""));
-         std::filesystem::resize_file(large, (size_t{64} << 20) + 1);  // a hole: no disk used
+         std::filesystem::resize_file(large, (size_t{32} << 20) + 1);  // a hole: no disk used
          return large;
        },
-       "is larger than 64 MiB"},
+       "is larger than 32 MiB"},
   };
   MakeVariedList(db);
   const std::string before = ReadBytes(db);
