@@ -48,7 +48,9 @@ class ClipboardOffer : public QObject {
 
   QtRuntime& runtime_;
   AddToWatchList addToWatchList_;
-  QPointer<RecordWindow> main_;
+  // As QWidget: it is compared while the window is being destroyed, when it
+  // is no longer a RecordWindow.
+  QPointer<QWidget> main_;
   QPointer<ClipboardNotice> notice_;
   QString lookedAt_;
   bool lookedAtAny_ = false;

@@ -81,7 +81,9 @@ class StayResident : public QObject {
 
   QtRuntime& runtime_;
   StayResidentSetup setup_;
-  QPointer<RecordWindow> main_;
+  // As QWidget: it is compared while the window is being destroyed, when it
+  // is no longer a RecordWindow.
+  QPointer<QWidget> main_;
   int hook_ = 0;
   bool resident_ = false;
   bool quitting_ = false;
