@@ -156,14 +156,14 @@ std::optional<std::vector<ParcelRecord>> Cli_ReadWatchImport(const WatchOptions&
 
 int Cli_WatchImport(WatchStore& store, const std::vector<ParcelRecord>& parcels) {
   const ImportCounts counts = store.Import(parcels);
-  const std::string parcels = std::to_string(counts.parcels);
-  const std::string entries = std::to_string(counts.newEntries);
+  const std::string parcelCount = std::to_string(counts.parcels);
+  const std::string entryCount = std::to_string(counts.newEntries);
   Cli_Write(Cli_Local("imported %s (%s new, %s merged), %s\n",
-                      {counts.parcels == 1 ? Cli_Local("%s parcel", {parcels})
-                                           : Cli_Local("%s parcels", {parcels}),
+                      {counts.parcels == 1 ? Cli_Local("%s parcel", {parcelCount})
+                                           : Cli_Local("%s parcels", {parcelCount}),
                        std::to_string(counts.added), std::to_string(counts.merged),
-                       counts.newEntries == 1 ? Cli_Local("%s new entry", {entries})
-                                              : Cli_Local("%s new entries", {entries})}));
+                       counts.newEntries == 1 ? Cli_Local("%s new entry", {entryCount})
+                                              : Cli_Local("%s new entries", {entryCount})}));
   Cli_Flush();
   return StatusDone;
 }

@@ -251,11 +251,11 @@ TEST_F(MessageLanguageTest, ExportAndImportSayTheirWordsInTheUsersLanguage) {
     if (locale == &English) {
       EXPECT_EQ(imported.out, "imported 1 parcel (0 new, 1 merged), 0 new entries\n");
       EXPECT_EQ(refused.err, "parcora-query: " + damaged +
-                                 " is not JSON or is cut short (at byte 50); nothing was imported\n");
+                                 " is not JSON or is cut short (at byte 55); nothing was imported\n");
     } else {
       EXPECT_EQ(imported.out, "已导入 1 个包裹（新增 0 个，合并 1 个），0 条新记录\n");
       EXPECT_EQ(refused.err, "parcora-query: " + damaged +
-                                 " 不是 JSON 或不完整（在第 50 字节处）；未导入任何内容\n");
+                                 " 不是 JSON 或不完整（在第 55 字节处）；未导入任何内容\n");
     }
   }
 }

@@ -88,7 +88,7 @@ check "options of couriers" "--help${nl}--json${nl}--names" couriers --
 (
   export LANG=zh_CN.UTF-8
   unset LC_ALL LC_MESSAGES LANGUAGE
-  check "the watch commands, in Chinese" "add${nl}list${nl}remove${nl}history${nl}check" watch ""
+  check "the watch commands, in Chinese" "add${nl}list${nl}remove${nl}history${nl}check${nl}export${nl}import" watch ""
   check "options of a query, in Chinese" \
     "--backend$nl--company$nl--count$nl--encoding$nl--every$nl--help$nl--json$nl--method$nl--phone$nl--service$nl--source" "--"
   check "options of watch check, in Chinese" \
