@@ -1,14 +1,12 @@
 #include "window/qt/clipboard_notice.h"
 
-#include <QAbstractScrollArea>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollBar>
 
 #include "window/qt/dialog_parts.h"
-#include "window/qt/record_window.h"
+#include "window/qt/notice_strip.h"
 
 namespace {
 
@@ -36,17 +34,7 @@ QPushButton* Choice(const QString& text, const QString& name, const QFont& font,
 ClipboardNotice::ClipboardNotice(QWidget* reportBox)
     : QFrame(reportBox->parentWidget()), reportBox_(reportBox) {
   setObjectName(QStringLiteral("clipboardNotice"));
-  QFont font(QString::fromLatin1(ChineseFontFamily));
-  font.setPixelSize(DefaultFontPixels);
-  setFont(font);
-  // The failure notice's pale yellow strip, drawn by the palette.
-  QPalette colors = palette();
-  colors.setColor(QPalette::Window, QColor(0xff, 0xf4, 0xce));
-  colors.setColor(QPalette::WindowText, QColor(0x7a, 0x3e, 0x00));
-  setPalette(colors);
-  setAutoFillBackground(true);
-  setFrameShape(QFrame::Box);
-  setLineWidth(1);
+  const QFont font = NoticeStrip_Dress(*this);
 
   text_ = new QLabel(this);
   text_->setTextFormat(Qt::PlainText);
@@ -71,12 +59,7 @@ ClipboardNotice::ClipboardNotice(QWidget* reportBox)
 
 void ClipboardNotice::Offer(const QString& number, int above) {
   number_ = number;
-  QRect box = reportBox_->geometry();
-  int scrollBar = 0;
-  if (auto* area = qobject_cast<QAbstractScrollArea*>(reportBox_)) {
-    scrollBar = area->verticalScrollBar()->isVisible() ? area->verticalScrollBar()->width() : 0;
-  }
-  setGeometry(box.left() + 1, box.bottom() - Height - above, box.width() - 2 - scrollBar, Height);
+  setGeometry(NoticeStrip_Place(*reportBox_, Height, above));
   // The number is cut only when the strip cannot hold it with both choices.
   const QString lead = Qt_Words("剪贴板里有单号 ");
   const QString tail = Qt_Words("，");

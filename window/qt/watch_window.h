@@ -101,6 +101,9 @@ class WatchWindow : public QWidget {
   // Stores a change, which answers why it refused itself or nothing; false
   // (and the status line says why) when it was not stored.
   bool Change(const QString& what, const std::function<QString(WatchStore&)>& change);
+  // The parcel as the list holds it now; nothing (and the status line says
+  // why) when it cannot be read or has gone from the list meanwhile.
+  std::optional<DueParcel> ReadListed(const std::string& number);
   bool MayAsk() const;
   // Shows a dialog of ours modal to the program; whether it was accepted.
   bool Ask(QDialog* dialog);

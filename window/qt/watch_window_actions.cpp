@@ -29,6 +29,17 @@ QString RefuseUnlessListed(WatchStore& store, const std::string& number) {
 
 }  // namespace
 
+std::optional<DueParcel> WatchWindow::ReadListed(const std::string& number) {
+  std::optional<DueParcel> parcel;
+  if (!Change(U("未能读出这个包裹"), [&](WatchStore& store) {
+        parcel = store.Find(number);
+        return RefuseUnlessListed(store, number);
+      })) {
+    return std::nullopt;
+  }
+  return parcel;
+}
+
 bool WatchWindow::MayAsk() const {
   return !asking_ && QApplication::activeModalWidget() == nullptr &&
          QApplication::activePopupWidget() == nullptr;
@@ -139,13 +150,8 @@ void WatchWindow::Rename(QTableWidgetItem* item) {
 
 void WatchWindow::SetCourier(const std::string& number) {
   if (!MayAsk()) return;
-  std::optional<DueParcel> parcel;
-  if (!Change(U("未能读出这个包裹"), [&](WatchStore& store) {
-        parcel = store.Find(number);
-        return RefuseUnlessListed(store, number);
-      })) {
-    return Reload();
-  }
+  std::optional<DueParcel> parcel = ReadListed(number);
+  if (!parcel) return Reload();
   const std::string& named = parcel->parcel.company;
   auto* chooser = new CourierChooser(
       Utf8(number), {}, named.empty() ? std::nullopt : std::optional<std::string>(named), this);
@@ -169,13 +175,8 @@ void WatchWindow::SetCourier(const std::string& number) {
 
 void WatchWindow::SetPhone(const std::string& number) {
   if (!MayAsk()) return;
-  std::optional<DueParcel> parcel;
-  if (!Change(U("未能读出这个包裹"), [&](WatchStore& store) {
-        parcel = store.Find(number);
-        return RefuseUnlessListed(store, number);
-      })) {
-    return Reload();
-  }
+  std::optional<DueParcel> parcel = ReadListed(number);
+  if (!parcel) return Reload();
   auto* dialog = new ParcelPhoneDialog(
       Shown(number), Utf8(parcel->parcel.phone),
       [this, number](const std::string& digits) {
