@@ -19,8 +19,31 @@ namespace {
 constexpr std::string_view SqliteMagic{"SQLite format 3\0", 16};
 constexpr size_t HeaderSize = 100;
 
-[[noreturn]] void Refuse(const std::string& path, const std::string& why) {
-  throw WatchDatabaseRefused(path + " " + why + "; it was left as it was");
+// The English sentence, for what() and any reader that has no words of its own.
+std::string Sentence(WatchRefusal kind, const std::string& path, const std::string& detail,
+                     int systemError, int64_t schemaVersion) {
+  std::string why;
+  switch (kind) {
+    case WatchRefusal::Unreadable:
+      why = std::string("cannot be read: ") + std::strerror(systemError);
+      break;
+    case WatchRefusal::NotRegular: why = "is not a regular file"; break;
+    case WatchRefusal::NotSqlite: why = "is not a watch list (not an SQLite database)"; break;
+    case WatchRefusal::Damaged: why = "is damaged (" + detail + ")"; break;
+    case WatchRefusal::OtherProgram:
+      why = "is an SQLite database of another program, not a watch list";
+      break;
+    case WatchRefusal::NewerSchema:
+      why = "was written by a newer Parcora (schema version " + std::to_string(schemaVersion) +
+            ", this one knows up to " + std::to_string(WatchSchemaVersion) + ")";
+      break;
+  }
+  return path + " " + why + "; it was left as it was";
+}
+
+[[noreturn]] void Refuse(WatchRefusal kind, const std::string& path, std::string detail = {},
+                         int systemError = 0, int64_t schemaVersion = 0) {
+  throw WatchDatabaseRefused(kind, path, std::move(detail), systemError, schemaVersion);
 }
 
 uint32_t BigEndian32(const unsigned char* bytes) {
@@ -40,9 +63,9 @@ bool IsPresent(const std::string& path) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) {
     if (errno == ENOENT) return false;
-    Refuse(path, std::string("cannot be read: ") + std::strerror(errno));
+    Refuse(WatchRefusal::Unreadable, path, {}, errno);
   }
-  if (!S_ISREG(status.st_mode)) Refuse(path, "is not a regular file");
+  if (!S_ISREG(status.st_mode)) Refuse(WatchRefusal::NotRegular, path);
   return true;
 }
 
@@ -84,7 +107,7 @@ void RefuseWhatIsNoSqliteFile(const std::string& path, const MainFile& file,
                               std::array<unsigned char, HeaderSize>& header) {
   if (file.Size() < static_cast<int64_t>(HeaderSize) || !file.ReadHeader(header) ||
       std::memcmp(header.data(), SqliteMagic.data(), SqliteMagic.size()) != 0) {
-    Refuse(path, "is not a watch list (not an SQLite database)");
+    Refuse(WatchRefusal::NotSqlite, path);
   }
 }
 
@@ -105,7 +128,7 @@ void CheckBytes(const std::string& path, const MainFile& file) {
 
   uint32_t pageSize = uint32_t(header[16]) << 8 | header[17];
   if (pageSize == 1) pageSize = 65536;
-  if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) Refuse(path, "is damaged (bad page size)");
+  if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) Refuse(WatchRefusal::Damaged, path, "bad page size");
   // The page count in the header counts only while the file's change counter
   // and its "valid for" mark agree. Between checkpoints of a WAL file the
   // pages may still be on their way from the -wal file, so only a file
@@ -114,7 +137,7 @@ void CheckBytes(const std::string& path, const MainFile& file) {
   const bool countValid = pageCount != 0 && BigEndian32(&header[24]) == BigEndian32(&header[92]);
   if (countValid && static_cast<uint64_t>(size) < uint64_t(pageCount) * pageSize &&
       !Exists(path + "-wal")) {
-    Refuse(path, "is damaged (shorter than its own header says)");
+    Refuse(WatchRefusal::Damaged, path, "shorter than its own header says");
   }
 }
 
@@ -154,12 +177,12 @@ SqliteFacts Inspect(const std::string& path, WatchAccess access) {
     if (access == WatchAccess::Write && facts.applicationId == WatchApplicationId &&
         facts.userVersion <= WatchSchemaVersion) {
       std::string verdict = database.QueryText("PRAGMA quick_check(1)");
-      if (verdict != "ok") Refuse(path, "is damaged (" + verdict + ")");
+      if (verdict != "ok") Refuse(WatchRefusal::Damaged, path, verdict);
     }
     database.Execute("COMMIT");
     return facts;
   } catch (const SqlError& error) {
-    if (error.IsDamage()) Refuse(path, std::string("is damaged (") + error.what() + ")");
+    if (error.IsDamage()) Refuse(WatchRefusal::Damaged, path, error.what());
     throw;
   }
 }
@@ -167,12 +190,10 @@ SqliteFacts Inspect(const std::string& path, WatchAccess access) {
 void CheckOurs(const std::string& path, const SqliteFacts& facts) {
   if (facts.applicationId != WatchApplicationId) {
     if (facts.Blank()) return;
-    Refuse(path, "is an SQLite database of another program, not a watch list");
+    Refuse(WatchRefusal::OtherProgram, path);
   }
   if (facts.userVersion > WatchSchemaVersion) {
-    Refuse(path, "was written by a newer Parcora (schema version " +
-                     std::to_string(facts.userVersion) + ", this one knows up to " +
-                     std::to_string(WatchSchemaVersion) + ")");
+    Refuse(WatchRefusal::NewerSchema, path, {}, 0, facts.userVersion);
   }
 }
 
@@ -217,6 +238,15 @@ std::unique_ptr<SqlDatabase> EmptyList() {
 }
 
 }  // namespace
+
+WatchDatabaseRefused::WatchDatabaseRefused(WatchRefusal kind, std::string path, std::string detail,
+                                           int systemError, int64_t schemaVersion)
+    : std::runtime_error(Sentence(kind, path, detail, systemError, schemaVersion)),
+      kind_(kind),
+      path_(std::move(path)),
+      detail_(std::move(detail)),
+      systemError_(systemError),
+      schemaVersion_(schemaVersion) {}
 
 std::unique_ptr<SqlDatabase> Watch_OpenDatabase(const std::string& path, WatchAccess access) {
   if (!IsPresent(path)) {

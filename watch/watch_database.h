@@ -17,15 +17,41 @@
 // a write; opened for reading it is left as it is and read as it is (see
 // Watch_ColumnOrDefault).
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "watch/sql_database.h"
 
+// Why a file was refused. The front ends word it (English on the command
+// line, Chinese in the windows); what() is the English sentence.
+enum class WatchRefusal {
+  Unreadable,       // stat failed: systemError
+  NotRegular,       // a folder, a FIFO, a device
+  NotSqlite,        // not an SQLite database at all
+  Damaged,          // detail: what SQLite or the header check found
+  OtherProgram,     // an SQLite database of another program
+  NewerSchema,      // schemaVersion: the file's, above WatchSchemaVersion
+};
+
 class WatchDatabaseRefused : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  WatchDatabaseRefused(WatchRefusal kind, std::string path, std::string detail = {},
+                       int systemError = 0, int64_t schemaVersion = 0);
+
+  WatchRefusal Kind() const { return kind_; }
+  const std::string& Path() const { return path_; }
+  const std::string& Detail() const { return detail_; }
+  int SystemError() const { return systemError_; }
+  int64_t SchemaVersion() const { return schemaVersion_; }
+
+ private:
+  WatchRefusal kind_;
+  std::string path_;
+  std::string detail_;
+  int systemError_;
+  int64_t schemaVersion_;
 };
 
 // Reads need no more than a glance at the file; a write first has SQLite

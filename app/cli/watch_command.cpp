@@ -1,5 +1,6 @@
 #include "watch_command.h"
 
+#include <cstring>
 #include <memory>
 
 #include "console_output.h"
@@ -8,6 +9,7 @@
 #include "notify/desktop_notifier.h"
 #include "source_choice.h"
 #include "watch/watch_check.h"
+#include "watch/watch_database.h"
 #include "watch/watch_parcel_query.h"
 #include "watch/watch_paths.h"
 #include "watch/watch_store.h"
@@ -37,6 +39,32 @@ std::optional<std::string> StoredCompany(const std::optional<std::string>& given
   const Courier* courier = CourierDirectory::BuiltIn().Find(*given);
   if (!courier || courier->kuaidi100Code.empty()) return given;
   return courier->kuaidi100Code;
+}
+
+std::string RefusalWords(const WatchDatabaseRefused& refused) {
+  const std::string& path = refused.Path();
+  switch (refused.Kind()) {
+    case WatchRefusal::Unreadable:
+      return Cli_Local("%s cannot be read: %s; it was left as it was",
+                       {path, std::strerror(refused.SystemError())});
+    case WatchRefusal::NotRegular:
+      return Cli_Local("%s is not a regular file; it was left as it was", {path});
+    case WatchRefusal::NotSqlite:
+      return Cli_Local("%s is not a watch list (not an SQLite database); it was left as it was",
+                       {path});
+    case WatchRefusal::Damaged:
+      return Cli_Local("%s is damaged (%s); it was left as it was", {path, refused.Detail()});
+    case WatchRefusal::OtherProgram:
+      return Cli_Local(
+          "%s is an SQLite database of another program, not a watch list; it was left as it was",
+          {path});
+    case WatchRefusal::NewerSchema:
+      return Cli_Local(
+          "%s was written by a newer Parcora (schema version %s, this one knows up to %s); it was "
+          "left as it was",
+          {path, std::to_string(refused.SchemaVersion()), std::to_string(WatchSchemaVersion)});
+  }
+  return refused.what();
 }
 
 int Add(WatchStore& store, const WatchOptions& options,
@@ -186,7 +214,7 @@ int Cli_RunWatch(const std::vector<std::string>& arguments) {
       case WatchCommand::Import: return Cli_WatchImport(store, *imported);
     }
   } catch (const WatchDatabaseRefused& refused) {
-    Cli_Say(refused.what());
+    Cli_Say(RefusalWords(refused));
   } catch (const SqlError& error) {
     if (error.IsDamage()) {
       Cli_Say(Cli_Local("%s is damaged (%s); it was left as it was", {*path, error.what()}));

@@ -260,6 +260,19 @@ TEST_F(MessageLanguageTest, ExportAndImportSayTheirWordsInTheUsersLanguage) {
   }
 }
 
+TEST_F(MessageLanguageTest, AWatchListThatIsRefusedIsSaidInTheUsersLanguage) {
+  const std::string foreign = home.File("parcels.txt");
+  std::ofstream(foreign) << "my parcels:\nYT1\n";
+  const ChildResult english = RunIn(English, {"watch", "list", "--db", foreign}, home.Path());
+  const ChildResult chinese = RunIn(Chinese, {"watch", "list", "--db", foreign}, home.Path());
+  EXPECT_EQ(english.err, "parcora-query: " + foreign +
+                             " is not a watch list (not an SQLite database); it was left as it was\n");
+  EXPECT_EQ(chinese.err, "parcora-query: " + foreign +
+                             " 不是关注列表（不是 SQLite 数据库）；已保持原样，未作改动\n");
+  EXPECT_EQ(english.exitStatus, 1);
+  EXPECT_EQ(chinese.exitStatus, 1);
+}
+
 TEST_F(MessageLanguageTest, LanguageChoosesChineseUnderAnyLocaleButC) {
   struct Row {
     const char* name;

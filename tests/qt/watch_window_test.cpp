@@ -163,24 +163,24 @@ TEST_F(WatchWindowTest, AMissingAForeignANewerAndADamagedFileAreToldApart) {
     const char* name;
     std::function<void()> make;
     const char* saying;
-    const char* why;  // what the refusal names, as the command line says it
+    const char* why;  // what the refusal says the file is, in Chinese
   };
   const Row rows[] = {
       {"no file yet", [] {}, "还没有文件", ""},
       {"another program's file", [&path] { std::ofstream(path) << "my parcels:\nYT1\n"; },
-       "无法使用这个关注列表文件，没有改动它", "not an SQLite database"},
+       "无法使用这个关注列表文件，没有改动它", "不是关注列表（不是 SQLite 数据库）"},
       {"a newer version's",
        [this, &path] {
          Add("YT1", "");
          SqlDatabase(path, SqlDatabase::Mode::ReadWrite).Execute("PRAGMA user_version = 7");
        },
-       "无法使用这个关注列表文件，没有改动它", "newer"},
+       "无法使用这个关注列表文件，没有改动它", "由较新版本的 Parcora 写入（文件版本 7"},
       {"damaged",
        [this, &path] {
          for (int k = 0; k < 200; ++k) Add("YT" + std::to_string(k), "名称");
          std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
        },
-       "无法使用这个关注列表文件，没有改动它", "damaged"},
+       "无法使用这个关注列表文件，没有改动它", "已损坏（"},
   };
   WatchWindow* list = access_->OpenList();
   for (const Row& row : rows) {
