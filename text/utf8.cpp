@@ -120,35 +120,37 @@ void Utf8_AppendFromUtf16(std::u16string_view units, std::string& out) {
   out.resize(write - out.data());
 }
 
-bool Utf8_IsWellFormed(std::string_view utf8) {
+size_t Utf8_SequenceLength(std::string_view utf8, size_t at) {
   const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
   const size_t size = utf8.size();
-  size_t i = 0;
-  while (i < size) {
-    const unsigned char c = in[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    // The same ranges as Utf8_AppendUtf16 decodes.
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    }
-    if (length == 0 || i + length > size) return false;
-    if (in[i + 1] < low || in[i + 1] > high) return false;
-    for (size_t k = 2; k < length; ++k) {
-      if (!IsContinuation(in[i + k])) return false;
-    }
+  const unsigned char c = in[at];
+  if (c < 0x80) return 1;
+  // The same ranges as Utf8_AppendUtf16 decodes.
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  }
+  if (length == 0 || at + length > size) return 0;
+  if (in[at + 1] < low || in[at + 1] > high) return 0;
+  for (size_t k = 2; k < length; ++k) {
+    if (!IsContinuation(in[at + k])) return 0;
+  }
+  return length;
+}
+
+bool Utf8_IsWellFormed(std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t length = Utf8_SequenceLength(utf8, i);
+    if (length == 0) return false;
     i += length;
   }
   return true;

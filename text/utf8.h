@@ -1,6 +1,7 @@
 #pragma once
 // UTF-8 to UTF-16 and back, the same on every platform.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ void Utf8_AppendFromUtf16(std::u16string_view units, std::string& out);
 
 // Whether the text is UTF-8 through and through, as Utf8_AppendUtf16 reads it.
 bool Utf8_IsWellFormed(std::string_view utf8);
+
+// The length (1 to 4) of the well-formed character that starts at byte `at`
+// of the text, as Utf8_AppendUtf16 reads it; 0 when none starts there.
+size_t Utf8_SequenceLength(std::string_view utf8, size_t at);
 
 // The text with each maximal ill-formed subsequence replaced by U+FFFD, as
 // Utf8_AppendUtf16 reads it; well-formed text comes back unchanged.

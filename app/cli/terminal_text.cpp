@@ -18,39 +18,25 @@ char16_t Shown(char16_t unit) {
   return unit;
 }
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+// The code point of a well-formed sequence of `length` bytes.
+char32_t CodePoint(const unsigned char* bytes, size_t length) {
+  if (length == 1) return bytes[0];
+  static constexpr unsigned char LeadBits[] = {0, 0, 0x1F, 0x0F, 0x07};
+  char32_t code = bytes[0] & LeadBits[length];
+  for (size_t k = 1; k < length; ++k) code = code << 6 | (bytes[k] & 0x3Fu);
+  return code;
+}
 
 // Whether the text is well-formed UTF-8 that holds nothing Shown() would
 // change: most texts are, and they need no round trip through UTF-16.
 bool AlreadySafe(std::string_view utf8) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
-  const size_t size = utf8.size();
-  size_t i = 0;
-  while (i < size) {
-    const unsigned char lead = bytes[i];
-    if (lead < 0x80) {
-      if (lead < 0x20 || lead == 0x7F) return false;
-      ++i;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      if (i + 1 >= size || !IsContinuation(bytes[i + 1])) return false;
-      if (lead == 0xC2 && bytes[i + 1] <= 0x9F) return false;  // C1 controls
-      i += 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      if (i + 2 >= size || !IsContinuation(bytes[i + 1]) || !IsContinuation(bytes[i + 2])) return false;
-      const unsigned code = (lead & 0x0Fu) << 12 | (bytes[i + 1] & 0x3Fu) << 6 | (bytes[i + 2] & 0x3Fu);
-      if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)) return false;
-      if ((code >= 0x2028 && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069)) return false;
-      i += 3;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      if (i + 3 >= size || !IsContinuation(bytes[i + 1]) || !IsContinuation(bytes[i + 2]) ||
-          !IsContinuation(bytes[i + 3])) {
-        return false;
-      }
-      if ((lead == 0xF0 && bytes[i + 1] < 0x90) || (lead == 0xF4 && bytes[i + 1] >= 0x90)) return false;
-      i += 4;
-    } else {
-      return false;
-    }
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t length = Utf8_SequenceLength(utf8, i);
+    if (length == 0) return false;
+    const char32_t code = CodePoint(bytes + i, length);
+    if (code <= 0xFFFF && Shown(static_cast<char16_t>(code)) != code) return false;
+    i += length;
   }
   return true;
 }
@@ -85,27 +71,12 @@ bool IsKeptControl(unsigned char byte) { return byte == '\t' || byte == '\n' || 
 // The length of a well-formed UTF-8 sequence at `at` that is no control
 // character; 0 when the byte there starts none.
 size_t Utf8Shown(std::string_view text, size_t at) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t left = text.size() - at;
-  const unsigned char lead = bytes[at];
-  if (lead < 0x80) return (lead < 0x20 && !IsKeptControl(lead)) || lead == 0x7F ? 0 : 1;
-  auto continuation = [&](size_t k) { return k < left && IsContinuation(bytes[at + k]); };
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    if (!continuation(1)) return 0;
-    return lead == 0xC2 && bytes[at + 1] <= 0x9F ? 0 : 2;  // C1 controls
-  }
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    if (!continuation(1) || !continuation(2)) return 0;
-    const unsigned code =
-        (lead & 0x0Fu) << 12 | (bytes[at + 1] & 0x3Fu) << 6 | (bytes[at + 2] & 0x3Fu);
-    return code < 0x800 || (code >= 0xD800 && code <= 0xDFFF) ? 0 : 3;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
-    if ((lead == 0xF0 && bytes[at + 1] < 0x90) || (lead == 0xF4 && bytes[at + 1] >= 0x90)) return 0;
-    return 4;
-  }
-  return 0;
+  const size_t length = Utf8_SequenceLength(text, at);
+  if (length == 0 || length > 2) return length;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data()) + at;
+  const char32_t code = CodePoint(bytes, length);
+  const bool control = (code < 0x20 && !IsKeptControl(bytes[0])) || (code >= 0x7F && code <= 0x9F);
+  return control ? 0 : length;
 }
 
 // The same in code page 936: one byte below 0x80 (0x80 itself is the euro
