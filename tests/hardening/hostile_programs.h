@@ -93,14 +93,7 @@ class HostileService {
   }
   // How many trace requests asked for the number.
   int TraceRequests(const std::string& number) const {
-    int count = 0;
-    for (const RecordedRequest& request : server_.Requests()) {
-      if (request.target.starts_with("/query?") &&
-          TrackingService::QueryValue(request.target, "postid") == number) {
-        ++count;
-      }
-    }
-    return count;
+    return TrackingService::TraceRequestsFor(server_.Requests(), number);
   }
   size_t RequestCount() const { return server_.Requests().size(); }
 

@@ -312,3 +312,14 @@ void MakerSite::ServeFailure() {
   std::lock_guard lock(mutex_);
   failing_ = true;
 }
+
+int TrackingService::TraceRequestsFor(const std::vector<RecordedRequest>& requests,
+                                      std::string_view number) {
+  int count = 0;
+  for (const RecordedRequest& request : requests) {
+    if (request.target.starts_with("/query?") && QueryValue(request.target, "postid") == number) {
+      ++count;
+    }
+  }
+  return count;
+}

@@ -95,6 +95,9 @@ class TrackingService {
   static std::string JsonEscape(std::string_view utf8);
   // A query value of a request target, percent-decoded; nullopt when absent.
   static std::optional<std::string> QueryValue(std::string_view target, std::string_view name);
+  // How many of `requests` are trace requests for `number`.
+  static int TraceRequestsFor(const std::vector<RecordedRequest>& requests,
+                              std::string_view number);
   // A header's value (name in any letter case, leading blanks dropped); empty when absent.
   static std::string HeaderValue(const RecordedRequest& request, std::string_view name);
 

@@ -97,14 +97,7 @@ void ParcelServiceStandIn::Stall(const std::string& number) {
 }
 
 int ParcelServiceStandIn::TraceRequests(const std::string& number) const {
-  int count = 0;
-  for (const RecordedRequest& request : server_.Requests()) {
-    if (request.target.starts_with("/query?") &&
-        TrackingService::QueryValue(request.target, "postid") == number) {
-      ++count;
-    }
-  }
-  return count;
+  return TrackingService::TraceRequestsFor(server_.Requests(), number);
 }
 
 std::vector<std::string> ParcelServiceStandIn::RequestLog() const {
